@@ -1,0 +1,69 @@
+# Helpers shared by every module: warnings, sanitizers, and the one link target
+# (tiptoe_all) that pulls every module in whole, so self-registering types stay linked.
+
+add_library(tiptoe_options INTERFACE)
+target_compile_options(tiptoe_options INTERFACE -Wall -Wextra)
+if(TIPTOE_WERROR)
+  target_compile_options(tiptoe_options INTERFACE -Werror)
+endif()
+if(TIPTOE_SANITIZE)
+  target_compile_options(tiptoe_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tiptoe_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(tiptoe_options INTERFACE
+  TIPTOE_ASSET_DIR="${CMAKE_SOURCE_DIR}/assets"
+  TIPTOE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  TIPTOE_VERSION="${PROJECT_VERSION}"
+  GLM_FORCE_SILENT_WARNINGS)
+target_include_directories(tiptoe_options INTERFACE ${CMAKE_SOURCE_DIR})
+
+set_property(GLOBAL PROPERTY TIPTOE_MODULES "")
+
+# tiptoe_module(NAME sources... DEPS libs...): a static library tiptoe_NAME.
+function(tiptoe_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(sources ${ARG_UNPARSED_ARGUMENTS})
+  if(NOT sources)
+    # A module still being written: an empty library keeps the build configurable.
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp "// no sources yet\n")
+    set(sources ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp)
+  endif()
+  add_library(tiptoe_${name} STATIC ${sources})
+  target_link_libraries(tiptoe_${name} PUBLIC tiptoe_options ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TIPTOE_MODULES tiptoe_${name})
+endfunction()
+
+function(tiptoe_finish_all)
+  get_property(modules GLOBAL PROPERTY TIPTOE_MODULES)
+  add_library(tiptoe_all INTERFACE)
+  foreach(m ${modules})
+    target_link_libraries(tiptoe_all INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+  endforeach()
+endfunction()
+
+# tiptoe_whole(target modules...): links the modules in whole (registrations stay).
+function(tiptoe_whole target)
+  foreach(m ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tiptoe_${m}>")
+  endforeach()
+endfunction()
+
+# tiptoe_test_dir(DIR [MODULES m...]): one GoogleTest executable from DIR/*.cpp, linked with
+# the named modules (default: everything).
+function(tiptoe_test_dir dir)
+  cmake_parse_arguments(ARG "" "" "MODULES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" target "test_${dir}")
+  add_executable(${target} ${sources})
+  if(ARG_MODULES)
+    tiptoe_whole(${target} ${ARG_MODULES})
+  else()
+    target_link_libraries(${target} PRIVATE tiptoe_all)
+  endif()
+  target_link_libraries(${target} PRIVATE tiptoe_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TIPTOE_TEST=1;SDL_AUDIODRIVER=dummy")
+endfunction()

@@ -1,0 +1,93 @@
+// Components: what scene objects carry. A Behaviour can be enabled and disabled; the engine
+// calls its lifecycle callbacks in the frame order (Awake, OnEnable, Start, FixedUpdate,
+// triggers, Update, OnDisable, OnDestroy), each through Invoke, which turns a configuration
+// fault into one log line and goes on.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Transform;
+struct TypeInfo;
+
+enum class Callback {
+    Awake, OnEnable, Start, Update, FixedUpdate,
+    OnTriggerEnter, OnTriggerStay, OnTriggerExit, OnDisable, OnDestroy
+};
+const char* CallbackName(Callback callback);
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject& gameObject() const { return *m_gameObject; }
+    Transform& transform() const;
+    template <class T> T* GetComponent() const;
+
+    // The registered class name ("TapToMove", "BoxCollider"); "?" for unregistered types.
+    std::string_view typeName() const;
+    const TypeInfo* typeInfo() const;
+
+    // Engine side: runs one callback, logging a configuration fault instead of throwing.
+    // Returns false when the callback failed.
+    static bool Invoke(Component& component, Callback callback, Collider* other = nullptr);
+    // Logs a fault raised while running code on behalf of component (an operation, a routine).
+    static void ReportFault(const Component& component, std::string_view where, const std::exception& error);
+
+    bool awoken() const { return m_awoken; }
+    bool started() const { return m_started; }
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend void TearDownComponent(Component&);
+    GameObject* m_gameObject = nullptr;
+    bool m_awoken = false;
+    bool m_started = false;
+};
+
+class Behaviour : public Component {
+public:
+    bool enabled() const { return m_enabled; }
+    // OnEnable/OnDisable follow when the object is active.
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Starts a timed routine owned by this component's object.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+
+private:
+    bool m_enabled = true;
+};
+
+} // namespace engine
+
+#include "engine/core/GameObject.h"
+
+template <class T>
+T* engine::Component::GetComponent() const {
+    return m_gameObject->GetComponent<T>();
+}

@@ -1,0 +1,15 @@
+// The JSON library every data file goes through, and small helpers for its messages.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// A short rendering of a value for "found ..." in messages: "fast", 3, [1,2], an object.
+std::string Describe(const Json& value);
+
+} // namespace engine

@@ -1,0 +1,38 @@
+// Scene files become objects: every object first, then plain fields, then "@Name"
+// references, so a reference may point forward in the file. Prefabs (assets/prefabs/NAME.json)
+// give an object's defaults, overridden field by field. Any error throws SceneError naming
+// file, object, component and field; nothing is half-built.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Json.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SceneLoader {
+public:
+    // prefabDir holds NAME.json prefab files.
+    explicit SceneLoader(std::string prefabDir) : m_prefabDir(std::move(prefabDir)) {}
+
+    std::unique_ptr<Scene> LoadFile(const std::string& path, int buildIndex) const;
+    // file names the source in messages.
+    std::unique_ptr<Scene> LoadJson(const Json& data, const std::string& file, int buildIndex) const;
+    std::unique_ptr<Scene> LoadText(const std::string& text, const std::string& file, int buildIndex) const;
+
+private:
+    std::string m_prefabDir;
+};
+
+// Reads a JSON file; throws SceneError with the file and the parser's position.
+Json ReadJsonFile(const std::string& path);
+
+} // namespace engine

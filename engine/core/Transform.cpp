@@ -1,0 +1,153 @@
+// Local and world poses. The world pose is built on demand from the parent chain.
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+namespace {
+uint64_t g_transformClock = 0;  // every change takes a new tick, so sums of ticks never repeat
+constexpr glm::vec3 kAxisX{1, 0, 0}, kAxisY{0, 1, 0}, kAxisZ{0, 0, 1};
+}
+
+void Transform::Touch() { m_version = ++g_transformClock; }
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject().parent();
+    return p ? &p->transform() : nullptr;
+}
+
+uint64_t Transform::worldVersion() const {
+    uint64_t v = m_version;
+    for (Transform* p = parent(); p; p = p->parent()) v += p->m_version * 0x9E3779B97F4A7C15ull;
+    return v;
+}
+
+void Transform::SetLocalPosition(glm::vec3 p) { m_localPosition = p; Touch(); }
+void Transform::SetLocalRotation(glm::quat q) { m_localRotation = glm::normalize(q); Touch(); }
+void Transform::SetLocalScale(glm::vec3 s) { m_localScale = s; Touch(); }
+
+glm::quat Transform::EulerToQuat(glm::vec3 degrees) {
+    glm::vec3 r = glm::radians(degrees);
+    // Roll (z) first, then pitch (x), then yaw (y).
+    return glm::angleAxis(r.y, kAxisY) * glm::angleAxis(r.x, kAxisX) * glm::angleAxis(r.z, kAxisZ);
+}
+
+glm::vec3 Transform::QuatToEuler(glm::quat q) {
+    // Inverse of EulerToQuat: R = Ry · Rx · Rz.
+    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    // m[col][row]
+    float sinPitch = glm::clamp(-m[2][1], -1.0f, 1.0f);
+    float pitch = std::asin(sinPitch);
+    float yaw, roll;
+    if (std::abs(sinPitch) < 0.9999f) {
+        yaw = std::atan2(m[2][0], m[2][2]);
+        roll = std::atan2(m[0][1], m[1][1]);
+    } else {
+        yaw = std::atan2(-m[0][2], m[0][0]);
+        roll = 0;
+    }
+    glm::vec3 deg = glm::degrees(glm::vec3(pitch, yaw, roll));
+    for (int i = 0; i < 3; ++i) {
+        if (deg[i] < 0) deg[i] += 360.0f;
+        if (deg[i] >= 360.0f) deg[i] -= 360.0f;
+    }
+    return deg;
+}
+
+glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(m_localRotation); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                      glm::scale(glm::mat4(1), m_localScale);
+    Transform* p = parent();
+    return p ? p->localToWorldMatrix() * local : local;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const {
+    Transform* p = parent();
+    return p ? p->TransformPoint(m_localPosition) : m_localPosition;
+}
+
+glm::quat Transform::rotation() const {
+    Transform* p = parent();
+    return p ? p->rotation() * m_localRotation : m_localRotation;
+}
+
+glm::vec3 Transform::lossyScale() const {
+    Transform* p = parent();
+    return p ? p->lossyScale() * m_localScale : m_localScale;
+}
+
+void Transform::SetPosition(glm::vec3 world) {
+    Transform* p = parent();
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
+}
+
+void Transform::SetRotation(glm::quat world) {
+    Transform* p = parent();
+    SetLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
+}
+
+glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
+void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
+
+glm::vec3 Transform::forward() const { return rotation() * kAxisZ; }
+glm::vec3 Transform::right() const { return rotation() * kAxisX; }
+glm::vec3 Transform::up() const { return rotation() * kAxisY; }
+
+void Transform::LookAt(glm::vec3 point, glm::vec3 worldUp) {
+    glm::vec3 f = point - position();
+    if (glm::dot(f, f) < 1e-12f) return;
+    f = glm::normalize(f);
+    glm::vec3 r = glm::cross(worldUp, f);
+    if (glm::dot(r, r) < 1e-12f) {
+        // Looking straight along up: any right axis will do.
+        r = glm::cross(glm::abs(f.x) < 0.9f ? kAxisX : kAxisY, f);
+    }
+    r = glm::normalize(r);
+    glm::vec3 u = glm::cross(f, r);
+    SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+void Transform::Translate(glm::vec3 delta, Space space) {
+    SetPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::Rotate(glm::vec3 eulerDegrees, Space space) {
+    glm::quat q = EulerToQuat(eulerDegrees);
+    if (space == Space::Self) SetLocalRotation(m_localRotation * q);
+    else SetRotation(q * rotation());
+}
+
+void Transform::Rotate(glm::vec3 axis, float angleDegrees, Space space) {
+    if (glm::dot(axis, axis) < 1e-12f) return;
+    glm::quat q = glm::angleAxis(glm::radians(angleDegrees), glm::normalize(axis));
+    if (space == Space::Self) SetLocalRotation(m_localRotation * q);
+    else SetRotation(q * rotation());
+}
+
+void Transform::RotateAround(glm::vec3 point, glm::vec3 axis, float angleDegrees) {
+    if (glm::dot(axis, axis) < 1e-12f) return;
+    glm::quat q = glm::angleAxis(glm::radians(angleDegrees), glm::normalize(axis));
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1));
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1));
+}
+
+glm::vec3 Transform::TransformDirection(glm::vec3 local) const { return rotation() * local; }
+glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const { return glm::inverse(rotation()) * world; }
+
+} // namespace engine
