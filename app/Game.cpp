@@ -1,0 +1,109 @@
+// The application loop.
+#include "app/Game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/Events.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+
+namespace app {
+namespace {
+
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+std::string FirstScene(engine::Engine& engine, const Options& options) {
+    if (!options.scene.empty()) return options.scene;
+    auto& list = engine.scenes().buildList();
+    return list.empty() ? std::string() : list.front();
+}
+
+void HandleDesktopKeys() {
+    if (engine::Input::GetKeyDown("m")) engine::Audio::ToggleMute();
+}
+
+// Headless: N frames at 1/60 s as fast as they go, or real time until the game quits.
+int RunHeadless(engine::Engine& engine, const Options& options) {
+    if (options.frames) {
+        for (long i = 0; i < *options.frames && !engine.quitRequested(); ++i) engine.RunFrame(kHeadlessFrameTime);
+        return 0;
+    }
+    auto next = std::chrono::steady_clock::now();
+    while (!engine.quitRequested()) {
+        engine.RunFrame(kHeadlessFrameTime);
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+    }
+    return 0;
+}
+
+int RunWindow(engine::Engine& engine, const Options& options) {
+    auto* render = engine.Find<engine::RenderSystem>();
+    if (!render) {
+        std::fprintf(stderr, "tiptoe: this build has no renderer\n");
+        return 1;
+    }
+    if (!options.screenshot.empty()) {
+        render->RequestScreenshot(options.screenshot, int(options.frames.value_or(60)));
+    }
+    auto last = std::chrono::steady_clock::now();
+    long frames = 0;
+    while (!engine.quitRequested() && !engine::Input::quitRequested()) {
+        if (engine::Input::appPaused()) {
+            // In the background: no game time passes; events still arrive to wake us.
+            engine::Input::PollSdlEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = std::chrono::steady_clock::now();
+            continue;
+        }
+        auto now = std::chrono::steady_clock::now();
+        float frameTime = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (!options.screenshot.empty()) frameTime = kHeadlessFrameTime;
+        engine.RunFrame(frameTime);
+        HandleDesktopKeys();
+        ++frames;
+        if (!options.screenshot.empty() && render->screenshotDone()) return render->screenshotOk() ? 0 : 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunGame(const Options& options) {
+    bool headless = options.headless;
+    if (!headless && !engine::RenderSystem::DisplayAvailable()) {
+        std::fprintf(stderr, "tiptoe: no display found; run with --headless to play without a window\n");
+        return 1;
+    }
+    engine::Prefs::Open(options.dataDir);
+    engine::EngineOptions engineOptions;
+    engineOptions.headless = headless;
+    engineOptions.fullscreen = options.fullscreen;
+    engineOptions.windowWidth = options.screenshot.empty() ? options.width : 1280;
+    engineOptions.windowHeight = options.screenshot.empty() ? options.height : 720;
+    engineOptions.assetDir = options.assets;
+    engine::Engine engine(engineOptions);
+    EventRecorder events(engine, options.trace, false);
+
+    std::string first = FirstScene(engine, options);
+    if (first.empty()) {
+        std::fprintf(stderr, "tiptoe: the build list is empty\n");
+        return 1;
+    }
+    if (!engine.StartScene(first)) {
+        std::fprintf(stderr, "tiptoe: scene \"%s\" did not load\n", first.c_str());
+        return 1;
+    }
+    int code = headless ? RunHeadless(engine, options) : RunWindow(engine, options);
+    engine::Log::PrintRepeatSummary();
+    return code;
+}
+
+} // namespace app

@@ -1,0 +1,30 @@
+// tiptoe: the game, its headless runner and its scenario player.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Options.h"
+#include "app/Scenario.h"
+#include "engine/core/Log.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::Options options;
+    std::string error;
+    if (!app::ParseOptions(args, options, error)) {
+        std::fprintf(stderr, "tiptoe: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("tiptoe %s\n", TIPTOE_VERSION);
+        return 0;
+    }
+    engine::Log::SetPrintLevel(options.logLevel);
+    if (!options.scenario.empty()) return app::RunScenario(options.scenario, options);
+    return app::RunGame(options);
+}
