@@ -1,5 +1,6 @@
 # Helpers shared by every module: warnings, sanitizers, and the one link target
-# (tiptoe_all) that pulls every module in whole, so self-registering types stay linked.
+# (tiptoe_all) for everything. Modules are shared libraries, so every self-registering type
+# is loaded and registered whether or not a program names it.
 
 add_library(tiptoe_options INTERFACE)
 target_compile_options(tiptoe_options INTERFACE -Wall -Wextra)
@@ -16,6 +17,8 @@ target_compile_definitions(tiptoe_options INTERFACE
   TIPTOE_VERSION="${PROJECT_VERSION}"
   GLM_FORCE_SILENT_WARNINGS)
 target_include_directories(tiptoe_options INTERFACE ${CMAKE_SOURCE_DIR})
+# A module nothing names directly must still load, or its types never register.
+target_link_options(tiptoe_options INTERFACE -Wl,--no-as-needed)
 
 set_property(GLOBAL PROPERTY TIPTOE_MODULES "")
 
@@ -28,7 +31,7 @@ function(tiptoe_module name)
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp "// no sources yet\n")
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp)
   endif()
-  add_library(tiptoe_${name} STATIC ${sources})
+  add_library(tiptoe_${name} SHARED ${sources})
   target_link_libraries(tiptoe_${name} PUBLIC tiptoe_options ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY TIPTOE_MODULES tiptoe_${name})
 endfunction()
@@ -36,15 +39,13 @@ endfunction()
 function(tiptoe_finish_all)
   get_property(modules GLOBAL PROPERTY TIPTOE_MODULES)
   add_library(tiptoe_all INTERFACE)
-  foreach(m ${modules})
-    target_link_libraries(tiptoe_all INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
-  endforeach()
+  target_link_libraries(tiptoe_all INTERFACE ${modules})
 endfunction()
 
-# tiptoe_whole(target modules...): links the modules in whole (registrations stay).
+# tiptoe_whole(target modules...): links the named modules (and what they need).
 function(tiptoe_whole target)
   foreach(m ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tiptoe_${m}>")
+    target_link_libraries(${target} PRIVATE tiptoe_${m})
   endforeach()
 endfunction()
 

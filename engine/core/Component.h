@@ -14,6 +14,7 @@ namespace engine {
 
 class Collider;
 class GameObject;
+class Registry;
 class Transform;
 struct TypeInfo;
 
@@ -84,6 +85,9 @@ private:
 };
 
 } // namespace engine
+
+// Inside a class body: lets its TIPTOE_REGISTER(Tag) registrar reach private fields.
+#define TIPTOE_REGISTERED(Tag) friend void TiptoeRegister_##Tag(::engine::Registry& registry)
 
 #include "engine/core/GameObject.h"
 

@@ -143,6 +143,7 @@ void Engine::SwapInScene(std::unique_ptr<Scene> next) {
     for (GameObject* object : order) {
         if (!object->parent() && !object->destroyed()) object->ActivateTree();
     }
+    if (m_sceneListener) m_sceneListener(*m_scene);
 }
 
 void Engine::ApplyPendingLoad() {

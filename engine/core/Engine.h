@@ -5,6 +5,7 @@
 //   (6) routines whose wait is over  (7) agents and animators  (8) render
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ public:
     // Destroy(object) lands at the end of the frame.
     void QueueDestroy(GameObject& object);
 
+    // Told after each scene is swapped in and awake (the trace records it).
+    using SceneListener = std::function<void(Scene&)>;
+    void SetSceneListener(SceneListener listener) { m_sceneListener = std::move(listener); }
+
     // Set by the app: when true the main loop ends after this frame.
     void RequestQuit() { m_quitRequested = true; }
     bool quitRequested() const { return m_quitRequested; }
@@ -77,6 +82,7 @@ private:
     std::vector<uint64_t> m_destroyQueue;  // ids: a queued object may be gone with its scene
     std::vector<GameObject*> m_frameOrder;  // scratch, reused every frame
     bool m_quitRequested = false;
+    SceneListener m_sceneListener;
 };
 
 // Quits the application at the end of the frame.

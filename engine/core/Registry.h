@@ -330,8 +330,10 @@ struct FieldCodec<std::vector<V>> {
 #define TIPTOE_CONCAT_INNER(a, b) a##b
 #define TIPTOE_CONCAT(a, b) TIPTOE_CONCAT_INNER(a, b)
 // Registers types, fields, operations and statics once, before the registry is first read.
+// Write it in the namespace of the class; a class whose private fields are registered names
+// the same tag with TIPTOE_REGISTERED(Tag) inside its body.
 #define TIPTOE_REGISTER(Tag)                                                                 \
-    static void TIPTOE_CONCAT(TiptoeRegister_, Tag)(::engine::Registry & registry);          \
+    void TIPTOE_CONCAT(TiptoeRegister_, Tag)(::engine::Registry & registry);                 \
     [[maybe_unused]] static const bool TIPTOE_CONCAT(kTiptoeRegistered_, Tag) =              \
         ::engine::Registry::AddRegistrar(&TIPTOE_CONCAT(TiptoeRegister_, Tag));              \
-    static void TIPTOE_CONCAT(TiptoeRegister_, Tag)([[maybe_unused]] ::engine::Registry & registry)
+    void TIPTOE_CONCAT(TiptoeRegister_, Tag)([[maybe_unused]] ::engine::Registry & registry)

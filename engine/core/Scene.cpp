@@ -38,7 +38,7 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
 }
 
 void Scene::RemoveDestroyed() {
-    auto gone = std::remove_if(m_objects.begin(), m_objects.end(), [](auto& o) { return o->destroyed(); });
+    auto gone = std::stable_partition(m_objects.begin(), m_objects.end(), [](auto& o) { return !o->destroyed(); });
     if (gone == m_objects.end()) return;
     // Unlink survivors from destroyed parents' lists before anything is freed.
     for (auto it = m_objects.begin(); it != gone; ++it) {

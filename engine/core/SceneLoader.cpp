@@ -18,7 +18,7 @@ constexpr int kMaxPrefabDepth = 8;
 
 // Where an error stands, for its message.
 struct Where {
-    std::string file, object, component, field;
+    std::string file, object = {}, component = {}, field = {};
     std::string Text() const {
         std::string out = file + ":";
         if (!object.empty()) out += " object \"" + object + "\",";

@@ -14,6 +14,8 @@ constexpr glm::vec3 kAxisX{1, 0, 0}, kAxisY{0, 1, 0}, kAxisZ{0, 0, 1};
 
 void Transform::Touch() { m_version = ++g_transformClock; }
 
+uint64_t Transform::clock() { return g_transformClock; }
+
 Transform* Transform::parent() const {
     GameObject* p = gameObject().parent();
     return p ? &p->transform() : nullptr;

@@ -56,6 +56,8 @@ public:
 
     // Changes whenever this transform or any parent moves: colliders and cones compare it.
     uint64_t worldVersion() const;
+    // Ticks once for every change of any transform: one comparison tells whether anything moved.
+    static uint64_t clock();
 
     static glm::quat EulerToQuat(glm::vec3 degrees);
     static glm::vec3 QuatToEuler(glm::quat q);

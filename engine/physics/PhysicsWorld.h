@@ -1,0 +1,82 @@
+// The physics world of one Engine: Bullet's collision world holding every enabled collider,
+// the casts behind the Physics facade, the trigger pass after each physics step, and the
+// frame's debug lines.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Subsystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Triggers.h"
+
+namespace engine {
+
+class Engine;
+
+class PhysicsWorld : public Subsystem {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    // The current engine's world, or null when there is no engine.
+    static PhysicsWorld* Current();
+
+    bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit);
+    bool Linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit);
+    void DrawLine(glm::vec3 from, glm::vec3 to, glm::vec4 colour);
+    // Lines drawn this frame; cleared at the frame's end.
+    const std::vector<DebugLine>& debugLines() const { return m_debugLines; }
+
+    // Brings every collider whose transform or fields changed up to date.
+    void SyncTransforms();
+    // Syncs when a frame phase began or a collider changed since the last sync.
+    void SyncIfStale();
+
+    // Where a capsule collider moving from its world centre towards to first touches a solid
+    // collider, as a fraction of the way; false when the way is clear. Hits it is already
+    // leaving or sliding along do not count.
+    bool SweepCapsule(const Collider& self, glm::vec3 from, glm::vec3 to, float& fraction, glm::vec3& normal);
+
+    // Collider side.
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    // The collider is going: out of the world, and its trigger overlaps end (told when
+    // tellOthers, while it can still be read).
+    void Forget(Collider& collider, bool tellOthers);
+    void SyncCollider(Collider& collider);
+    void MarkStale() { m_stale = true; }
+
+    size_t colliderCount() const { return m_inWorld.size(); }
+
+    void BeginFrame() override;
+    void SceneEnding(Scene& scene) override;
+    void PhysicsStep() override;
+    void AfterUpdate() override;
+    void EndFrame() override;
+
+private:
+    struct Bullet;
+
+    void Pose(Collider& collider);
+    void AddToBullet(Collider& collider);
+    void RebalanceAfterManyAdds();
+    void FindOverlaps();
+
+    Engine& m_engine;
+    std::unique_ptr<Bullet> m_bullet;
+    std::vector<Collider*> m_inWorld;
+    std::unordered_map<uint64_t, Collider*> m_colliders;  // every collider known by id
+    uint64_t m_nextId = 0;
+    size_t m_addedSinceRebalance = 0;
+    bool m_stale = true;
+    std::vector<TriggerPair> m_overlaps;  // this step's, reused
+    Triggers m_triggers;
+    std::vector<DebugLine> m_debugLines;
+};
+
+} // namespace engine
