@@ -1,0 +1,63 @@
+// Animator controllers: the bool parameters, states and transitions of one state machine, read
+// once from assets/animators/<name>.json and shared by every Animator that names it.
+//
+//   {
+//     "parameters": {"CanWalk": false, "CanAction": false},   bools and their defaults
+//     "states": ["Idle", "Walk", "Action"],                    the first is the default
+//     "transitions": [
+//       {"from": "*", "to": "Action", "when": {"CanAction": true}},
+//       {"from": "*", "to": "Walk", "when": {"CanWalk": true}},
+//       {"from": "*", "to": "Idle"}
+//     ]
+//   }
+//
+// "from" is a state or "*" (any state); "when" lists the values the parameters must have (none:
+// always). Transitions are tried in file order and the first that holds is taken; one that
+// leads to the current state keeps it and ends the search, so a list of "*" transitions reads
+// as a priority list.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class AnimatorController {
+public:
+    struct Transition {
+        int from = -1;  // -1: any state
+        int to = 0;
+        std::vector<std::pair<int, bool>> when;  // parameter index, wanted value
+    };
+
+    // The controller of that name from the asset folder, loaded on first use. Throws
+    // ConfigFault for a name that is not a plain file name, a missing file or bad content.
+    static std::shared_ptr<const AnimatorController> Load(std::string_view name);
+    // Parses a controller; file names the source in messages.
+    static std::shared_ptr<const AnimatorController> Parse(const std::string& text, const std::string& file);
+
+    const std::string& file() const { return m_file; }
+    const std::vector<std::string>& parameters() const { return m_parameters; }
+    const std::vector<bool>& defaults() const { return m_defaults; }
+    const std::vector<std::string>& states() const { return m_states; }
+    const std::vector<Transition>& transitions() const { return m_transitions; }
+
+    // -1 when there is none of that name.
+    int ParameterIndex(std::string_view name) const;
+    int StateIndex(std::string_view name) const;
+
+    // The state the parameters lead to from state, following transitions until they settle.
+    int Settle(int state, const std::vector<bool>& values) const;
+
+private:
+    std::string m_file;
+    std::vector<std::string> m_parameters;
+    std::vector<bool> m_defaults;
+    std::vector<std::string> m_states;
+    std::vector<Transition> m_transitions;
+};
+
+} // namespace engine

@@ -1,0 +1,104 @@
+// NavMeshAgent: its state, and the crowd work it hands to the NavigationWorld.
+#include "engine/nav/NavMeshAgent.h"
+
+#include "engine/core/Registry.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavigationWorld.h"
+
+namespace engine {
+
+TIPTOE_REGISTER(NavMeshAgent) {
+    registry.Type<NavMeshAgent>("NavMeshAgent")
+        .Field("speed", &NavMeshAgent::speed)
+        .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+        .Field("acceleration", &NavMeshAgent::acceleration)
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .Field("radius", &NavMeshAgent::radius)
+        .Field("height", &NavMeshAgent::height)
+        .Field("updateRotation", &NavMeshAgent::updateRotation)
+        .Property<bool>("isStopped", &NavMeshAgent::isStopped, &NavMeshAgent::SetIsStopped)
+        // Read-only: writes are ignored.
+        .Property<float>("remainingDistance", &NavMeshAgent::remainingDistance, [](NavMeshAgent&, float) {})
+        .Property<glm::vec3>("velocity", &NavMeshAgent::velocity, [](NavMeshAgent&, glm::vec3) {})
+        .Property<bool>("hasPath", &NavMeshAgent::hasPath, [](NavMeshAgent&, bool) {})
+        .Property<glm::vec3>("destination", &NavMeshAgent::destination, &NavMeshAgent::SetDestination)
+        .Operation("Stop", &NavMeshAgent::Stop)
+        .Operation("Resume", &NavMeshAgent::Resume)
+        .Operation("ResetPath", &NavMeshAgent::ResetPath);
+}
+
+NavMeshAgent::~NavMeshAgent() {
+    if (m_world) m_world->Unregister(*this);
+}
+
+void NavMeshAgent::SetDestination(glm::vec3 p) {
+    if (!isActiveAndEnabled()) return;
+    glm::vec3 target = p;
+    if (m_world && !m_world->navMesh().empty() && !m_world->navMesh().NearestPoint(p, target)) return;
+    // The same goal again (guards repeat theirs every frame) keeps the path it has.
+    if (m_hasPath && glm::distance(target, m_destination) < 1e-3f) return;
+    m_destination = target;
+    const glm::vec3 at = transform().position();
+    if (m_world && m_world->InCrowd(*this) &&
+        glm::distance(glm::vec2(at.x, at.z), glm::vec2(target.x, target.z)) <= arriveDistance()) {
+        ResetPath();
+        return;
+    }
+    m_hasPath = true;
+    if (m_world) m_world->RequestMove(*this);
+}
+
+float NavMeshAgent::remainingDistance() const {
+    if (!m_hasPath) return 0;
+    if (!m_world) return glm::distance(transform().position(), m_destination);
+    return m_world->RemainingDistance(*this);
+}
+
+glm::vec3 NavMeshAgent::velocity() const {
+    if (!m_world || m_isStopped) return glm::vec3(0);
+    return m_world->Velocity(*this);
+}
+
+void NavMeshAgent::SetIsStopped(bool stopped) {
+    if (stopped == m_isStopped) return;
+    m_isStopped = stopped;
+    if (!m_world) return;
+    if (stopped) {
+        m_world->Halt(*this);
+    } else {
+        m_world->RequestMove(*this);
+    }
+}
+
+void NavMeshAgent::ResetPath() {
+    m_hasPath = false;
+    if (m_world) m_world->Halt(*this);
+}
+
+bool NavMeshAgent::Warp(glm::vec3 p) {
+    glm::vec3 onMesh = p;
+    if (m_world && !m_world->navMesh().empty() && !m_world->navMesh().NearestPoint(p, onMesh)) return false;
+    ResetPath();
+    transform().SetPosition(onMesh);
+    if (m_world && m_world->InCrowd(*this)) {
+        m_world->Leave(*this);
+        m_world->Join(*this);
+    }
+    return true;
+}
+
+void NavMeshAgent::OnEnable() {
+    if (auto* world = NavigationWorld::Current()) world->Register(*this);
+}
+
+// A disabled agent leaves the crowd where it stands and forgets its path.
+void NavMeshAgent::OnDisable() {
+    m_hasPath = false;
+    if (m_world) m_world->Unregister(*this);
+}
+
+void NavMeshAgent::OnDestroy() {
+    if (m_world) m_world->Unregister(*this);
+}
+
+} // namespace engine
