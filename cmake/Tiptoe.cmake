@@ -65,6 +65,5 @@ function(tiptoe_test_dir dir)
     target_link_libraries(${target} PRIVATE tiptoe_all)
   endif()
   target_link_libraries(${target} PRIVATE tiptoe_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TIPTOE_TEST=1;SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT SDL_AUDIODRIVER=dummy)
 endfunction()
