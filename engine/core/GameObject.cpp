@@ -126,6 +126,9 @@ void GameObject::DontDestroyOnLoad() {
 
 void GameObject::MarkDestroyed() {
     m_destroyed = true;
+    // Out of play from here: leaving its parent must not disable it again, and its OnDestroy
+    // cannot start routines that would outlive it.
+    m_activeInHierarchy = false;
     for (auto* child : m_children) child->MarkDestroyed();
 }
 

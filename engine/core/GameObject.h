@@ -34,7 +34,7 @@ public:
     bool CompareTag(std::string_view other) const { return tag == other; }
 
     bool activeSelf() const { return m_activeSelf; }
-    // Active itself and every parent active.
+    // Active itself and every parent active; false once destroyed.
     bool activeInHierarchy() const { return m_activeInHierarchy; }
     // Runs Awake/OnEnable or OnDisable over the subtree whose activity changes.
     void SetActive(bool active);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -52,6 +53,7 @@ public:
 struct FieldInfo {
     std::string name;
     bool isReference = false;  // set after every object of a scene exists
+    bool optional = false;     // a reference the component does without when left null
     std::function<void(Component&, const Json&, RefResolver&)> set;  // throws FieldError
     std::function<Json(const Component&)> get;
 };
@@ -164,6 +166,13 @@ public:
         return *this;
     }
 
+    // Marks the field just added as one the component does without (the validator skips it
+    // when null).
+    TypeBuilder& Optional() {
+        if (!m_info.fields.empty()) m_info.fields.back().optional = true;
+        return *this;
+    }
+
     TypeBuilder& Operation(std::string name, void (T::*fn)()) {
         m_info.operations.push_back(
             {std::move(name), false, [fn](Component& c, const std::string&) { (static_cast<T&>(c).*fn)(); }});
@@ -229,10 +238,16 @@ struct FieldCodec<int32_t> {
     static constexpr bool kIsReference = false;
     static int32_t Read(const Json& j, RefResolver&) {
         if (j.is_boolean()) return j.get<bool>() ? 1 : 0;
-        if (j.is_number_integer()) return j.get<int32_t>();
+        // A number past the int32 range would wrap (or be undefined when cast): refuse it.
+        constexpr double kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+        if (j.is_number_unsigned() && j.get<uint64_t>() <= uint64_t(kMax)) return j.get<int32_t>();
+        if (j.is_number_integer() && !j.is_number_unsigned() && j.get<int64_t>() >= int64_t(kMin) &&
+            j.get<int64_t>() <= int64_t(kMax)) {
+            return j.get<int32_t>();
+        }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (std::isfinite(d) && d == std::floor(d)) return static_cast<int32_t>(d);
+            if (std::isfinite(d) && d == std::floor(d) && d >= kMin && d <= kMax) return static_cast<int32_t>(d);
         }
         throw FieldError::Wanted("a whole number", j);
     }

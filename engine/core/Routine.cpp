@@ -19,7 +19,11 @@ void Wait::await_suspend(Routine::Handle handle) const noexcept {
 void RoutineScheduler::Start(Routine routine, OwnerId owner, Component* component) {
     Entry entry{routine.Release(), owner, component};
     if (!entry.handle) return;
-    if (Step(entry)) m_entries.push_back(entry);
+    // Listed before its first step, so a stop from inside that step (its object switched off)
+    // finds it. Entries are only appended while routines run: the index holds.
+    m_entries.push_back(entry);
+    size_t index = m_entries.size() - 1;
+    if (!Step(entry)) m_entries[index].handle = {};
 }
 
 bool RoutineScheduler::Step(Entry& entry) {

@@ -20,11 +20,15 @@ constexpr int kMaxPrefabDepth = 8;
 struct Where {
     std::string file, object = {}, component = {}, field = {};
     std::string Text() const {
-        std::string out = file + ":";
-        if (!object.empty()) out += " object \"" + object + "\",";
-        if (!component.empty()) out += " component " + component + ",";
-        if (!field.empty()) out += " field \"" + field + "\",";
-        if (out.back() == ',') out.pop_back();
+        std::string out = file;
+        const char* separator = ": ";
+        auto add = [&](const std::string& part) {
+            out += separator + part;
+            separator = ", ";
+        };
+        if (!object.empty()) add("object \"" + object + "\"");
+        if (!component.empty()) add("component " + component);
+        if (!field.empty()) add("field \"" + field + "\"");
         return out;
     }
 };
@@ -44,14 +48,33 @@ std::string LineAndColumn(const std::string& text, size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// The library's parser, remembering where it failed: a number too large for a double (1e999)
+// fails as out_of_range, which carries no position of its own.
+struct PositionedParser : nlohmann::detail::json_sax_dom_parser<Json> {
+    using json_sax_dom_parser::json_sax_dom_parser;
+    size_t failedAt = 0;
+    template <class Exception>
+    bool parse_error(size_t position, const std::string& token, const Exception& error) {
+        failedAt = position;
+        return json_sax_dom_parser::parse_error(position, token, error);
+    }
+};
+
 Json ParseText(const std::string& text, const std::string& file) {
+    Json data;
+    PositionedParser parser(data);
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+        Json::sax_parse(text, &parser);
+        return data;
+    } catch (const Json::exception& e) {
         std::string what = e.what();
-        auto colon = what.find("syntax error");
-        throw SceneError(file + ": not valid JSON at " + LineAndColumn(text, e.byte ? e.byte - 1 : 0) + ": " +
-                         (colon == std::string::npos ? what : what.substr(colon)));
+        auto syntax = what.find("syntax error");
+        auto tag = what.find("] ");  // after "[json.exception.out_of_range.406]"
+        std::string reason = syntax != std::string::npos ? what.substr(syntax)
+                             : tag != std::string::npos  ? what.substr(tag + 2)
+                                                         : what;
+        throw SceneError(file + ": not valid JSON at " + LineAndColumn(text, parser.failedAt ? parser.failedAt - 1 : 0) +
+                         ": " + reason);
     }
 }
 
