@@ -234,6 +234,7 @@ void PhysicsWorld::Pose(Collider& collider) {
 // ---- casts ----
 
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit) {
+    ++m_castCount;
     float length = glm::length(direction);
     if (!(length > 0) || !(maxDistance >= 0)) return false;
     SyncIfStale();

@@ -52,6 +52,8 @@ public:
     void MarkStale() { m_stale = true; }
 
     size_t colliderCount() const { return m_inWorld.size(); }
+    // Ray and line casts made since the world was created (benchmarks report casts per second).
+    uint64_t castCount() const { return m_castCount; }
 
     void BeginFrame() override;
     void SceneEnding(Scene& scene) override;
@@ -70,6 +72,7 @@ private:
     Engine& m_engine;
     std::unique_ptr<Bullet> m_bullet;
     std::vector<Collider*> m_inWorld;
+    uint64_t m_castCount = 0;
     std::unordered_map<uint64_t, Collider*> m_colliders;  // every collider known by id
     uint64_t m_nextId = 0;
     size_t m_addedSinceRebalance = 0;

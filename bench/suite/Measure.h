@@ -1,0 +1,16 @@
+// Frame timing and memory figures for the benchmarks.
+#pragma once
+
+#include <vector>
+
+namespace bench {
+
+struct FrameStats {
+    double meanMs = 0;
+    double p99Ms = 0;
+};
+
+FrameStats Summarise(std::vector<double> frameMs);
+double PeakRssMb();
+
+} // namespace bench
