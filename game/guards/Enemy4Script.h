@@ -1,0 +1,12 @@
+// A single-device guard of levels 3 and 4. Its flag is raised by those levels' managers.
+// Its behaviour arrives with its level; the shared flags live here already.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+
+class Enemy4Script : public engine::Behaviour {
+public:
+    static inline int32_t IsDistraction1 = 0;  // 1: the guard goes to its device
+};

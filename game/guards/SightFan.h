@@ -1,0 +1,40 @@
+// The seven sight rays a guard's detector casts every frame from its eye point: straight
+// ahead, then three to the right and three to the left, densest around the facing.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+
+namespace guards {
+
+constexpr int kSightRays = 7;
+
+// Casts ray 1 to 7 in order and calls seen(rayNumber) for each whose nearest hit is the
+// player; every ray is cast even after one has seen. Each ray is drawn green for the frame.
+template <class Seen>
+void CastSightFan(const engine::Transform& eye, float height, float sightDist, Seen seen) {
+    const glm::vec3 origin = eye.position() + glm::vec3(0, 1, 0) * height;
+    const glm::vec3 f = eye.forward();
+    const glm::vec3 r = eye.right();
+    const glm::vec3 directions[kSightRays] = {
+        f,
+        glm::normalize(f + r),
+        glm::normalize(f + r / 2.0f),
+        glm::normalize(f + r / 4.0f),
+        glm::normalize(f - r),
+        glm::normalize(f - r / 2.0f),
+        glm::normalize(f - r / 4.0f),
+    };
+    const glm::vec4 green{0, 1, 0, 1};
+    for (const glm::vec3& d : directions) engine::Physics::DrawLine(origin, origin + d * sightDist, green);
+    for (int ray = 0; ray < kSightRays; ++ray) {
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(origin, directions[ray], sightDist, hit)) continue;
+        if (!hit.gameObject().CompareTag("Player")) continue;
+        seen(ray + 1);
+    }
+}
+
+} // namespace guards
