@@ -1,0 +1,202 @@
+// The dialogue box: built once per scene from UI components, then shown and hidden per line.
+#include "engine/flow/FlowDialogue.h"
+
+#include <cctype>
+
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+// In front of the game's own canvases.
+constexpr int32_t kSortOrder = 100;
+constexpr float kPanelHeight = 250;
+constexpr glm::vec2 kOptionSize{760, 84};
+constexpr float kOptionGap = 12;
+
+const glm::vec4 kPanelColour{0.07f, 0.08f, 0.11f, 0.92f};
+const glm::vec4 kButtonColour{0.22f, 0.5f, 0.92f, 1};
+const glm::vec4 kSpeakerColour{1, 0.84f, 0.4f, 1};
+
+RectTransform& Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 pos,
+                     glm::vec2 size) {
+    auto& rect = object.AddComponent<RectTransform>();
+    rect.anchorMin = anchorMin;
+    rect.anchorMax = anchorMax;
+    rect.pivot = pivot;
+    rect.pos = pos;
+    rect.size = size;
+    return rect;
+}
+
+Text& AddText(GameObject& object, float size, glm::vec4 colour, std::string align) {
+    auto& text = object.AddComponent<Text>();
+    text.size = size;
+    text.color = colour;
+    text.align = std::move(align);
+    return text;
+}
+
+// A rounded button whose click runs operation on the box, with a centred label.
+GameObject& MakeButton(Scene& scene, GameObject& parent, GameObject& box, const std::string& name,
+                       const std::string& operation, const std::string& arg) {
+    GameObject& button = scene.CreateObject(name, &parent);
+    auto& image = button.AddComponent<Image>();
+    image.color = kButtonColour;
+    image.sprite = "rounded";
+    button.AddComponent<Button>().onClick.push_back({&box, operation, arg});
+    GameObject& label = scene.CreateObject(name + "Label", &button);
+    Place(label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    AddText(label, 38, glm::vec4(1), "center");
+    return button;
+}
+
+void SetLabel(GameObject& button, const std::string& text) {
+    if (button.children().empty()) return;
+    if (auto* label = button.children().front()->GetComponent<Text>()) label->text = text;
+}
+
+std::string DefaultPortrait(const std::string& who) {
+    std::string sprite = "face-";
+    for (char ch : who) sprite += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return Image::IsSprite(sprite) ? sprite : "";
+}
+
+} // namespace
+
+void FlowDialogue::Continue() {
+    if (m_ticket == 0 || m_optionCount != 0) return;
+    m_answered = m_ticket;
+    m_choice = 0;
+    Hide();
+}
+
+void FlowDialogue::Choose(const std::string& option) {
+    if (m_ticket == 0 || m_optionCount == 0) return;
+    size_t index = 0;
+    for (char ch : option) {
+        if (!std::isdigit(static_cast<unsigned char>(ch)) || index > m_optionCount) return;
+        index = index * 10 + static_cast<size_t>(ch - '0');
+    }
+    if (index < 1 || index > m_optionCount) return;
+    m_answered = m_ticket;
+    m_choice = index - 1;
+    Hide();
+}
+
+FlowDialogue& FlowDialogue::Create(Scene& scene) {
+    GameObject& root = scene.CreateObject("FlowDialogue");
+    root.AddComponent<Canvas>().sortOrder = kSortOrder;
+    auto& box = root.AddComponent<FlowDialogue>();
+
+    GameObject& panel = scene.CreateObject("DialoguePanel", &root);
+    Place(panel, {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-32, kPanelHeight});
+    auto& background = panel.AddComponent<Image>();
+    background.color = kPanelColour;
+    background.sprite = "rounded";
+    // A press on the box is the box's, never the level's; a tap on it moves a line on, as
+    // Continue does.
+    panel.AddComponent<Button>().onClick.push_back({&root, "FlowDialogue.Continue", ""});
+    box.m_panel = &panel;
+
+    GameObject& portrait = scene.CreateObject("DialoguePortrait", &panel);
+    Place(portrait, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {180, 180});
+    box.m_portrait = &portrait.AddComponent<Image>();
+
+    GameObject& speaker = scene.CreateObject("DialogueSpeaker", &panel);
+    Place(speaker, {0, 0}, {0, 0}, {0, 0}, {228, 18}, {760, 48});
+    box.m_speaker = &AddText(speaker, 38, kSpeakerColour, "left");
+
+    GameObject& line = scene.CreateObject("DialogueText", &panel);
+    Place(line, {0, 0}, {0, 0}, {0, 0}, {228, 72}, {760, 160});
+    box.m_text = &AddText(line, 42, glm::vec4(1), "left");
+
+    GameObject& next = MakeButton(scene, panel, root, "DialogueContinue", "FlowDialogue.Continue", "");
+    Place(next, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {216, 88});
+    SetLabel(next, "Continue");
+    box.m_continue = &next;
+
+    panel.SetActive(false);
+    return box;
+}
+
+uint64_t FlowDialogue::ShowLine(const std::string& who, const std::string& text, const std::string& portrait) {
+    if (m_ticket != 0) return 0;
+    ShowOptions({});
+    return Open(who, text, portrait);
+}
+
+uint64_t FlowDialogue::ShowMenu(const std::string& who, const std::string& text, const std::vector<std::string>& options) {
+    if (m_ticket != 0) return 0;
+    ShowOptions(options);
+    return Open(who, text, "");
+}
+
+bool FlowDialogue::TakeAnswer(uint64_t ticket, size_t& choice) {
+    if (ticket == 0 || ticket != m_answered) return false;
+    m_answered = 0;
+    choice = m_choice;
+    return true;
+}
+
+void FlowDialogue::Close(uint64_t ticket) {
+    if (ticket != 0 && ticket == m_ticket) Hide();
+}
+
+const std::string& FlowDialogue::speaker() const { return m_speaker->text; }
+const std::string& FlowDialogue::line() const { return m_text->text; }
+
+uint64_t FlowDialogue::Open(const std::string& who, const std::string& text, const std::string& portrait) {
+    m_speaker->text = who;
+    m_text->text = text;
+    std::string sprite = portrait.empty() ? DefaultPortrait(who) : portrait;
+    m_portrait->sprite = sprite;
+    m_portrait->SetEnabled(!sprite.empty());
+    m_ticket = ++m_lastTicket;
+    m_panel->SetActive(true);
+    return m_ticket;
+}
+
+void FlowDialogue::ShowOptions(const std::vector<std::string>& options) {
+    Scene& scene = gameObject().scene();
+    while (m_options.size() < options.size()) {
+        std::string number = std::to_string(m_options.size() + 1);
+        m_options.push_back(&MakeButton(scene, *m_panel, gameObject(), "DialogueOption" + number, "FlowDialogue.Choose", number));
+    }
+    // Stacked above the box, the first on top.
+    for (size_t i = 0; i < m_options.size(); ++i) {
+        GameObject& option = *m_options[i];
+        option.SetActive(i < options.size());
+        if (i >= options.size()) continue;
+        float fromBottom = static_cast<float>(options.size() - 1 - i) * (kOptionSize.y + kOptionGap);
+        if (!option.GetComponent<RectTransform>()) option.AddComponent<RectTransform>();
+        auto& rect = *option.GetComponent<RectTransform>();
+        rect.anchorMin = rect.anchorMax = {0.5f, 0};
+        rect.pivot = {0.5f, 1};
+        rect.pos = {0, -kOptionGap - fromBottom};
+        rect.size = kOptionSize;
+        SetLabel(option, options[i]);
+    }
+    m_optionCount = options.size();
+    m_continue->SetActive(options.empty());
+}
+
+void FlowDialogue::Hide() {
+    m_ticket = 0;
+    m_optionCount = 0;
+    m_panel->SetActive(false);
+}
+
+TIPTOE_REGISTER(FlowDialogue) {
+    registry.Type<FlowDialogue>("FlowDialogue")
+        .Operation("Continue", &FlowDialogue::Continue)
+        .Operation("Choose", &FlowDialogue::Choose);
+}
+
+} // namespace engine

@@ -1,0 +1,125 @@
+// The flowcharts' frame step and the trigger watch that reports the player entering a volume.
+#include "engine/flow/FlowSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/flow/FlowDialogue.h"
+#include "engine/flow/Flowchart.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+namespace {
+
+// Blocks that send messages to each other settle within a frame; a longer chain goes on in
+// the next one.
+constexpr int kMessageRounds = 16;
+constexpr float kTapDistance = 1000;
+
+} // namespace
+
+TIPTOE_SUBSYSTEM(FlowSystem, order::kFlow);
+
+FlowSystem::FlowSystem(Engine& engine) : m_engine(engine) {}
+
+FlowSystem* FlowSystem::Current() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Find<FlowSystem>() : nullptr;
+}
+
+void FlowSystem::SceneStarted(Scene& scene) {
+    // Before the scene wakes, so a player standing in a volume at the start is heard.
+    for (auto* flowchart : scene.FindComponents<Flowchart>(true)) flowchart->PlaceTriggerWatches();
+}
+
+void FlowSystem::SceneEnding(Scene&) {
+    m_dialogueId = 0;
+    m_messages.clear();
+    m_entered.clear();
+}
+
+void FlowSystem::Send(std::string message) { m_messages.push_back(std::move(message)); }
+
+void FlowSystem::PlayerEntered(uint64_t objectId) { m_entered.push_back(objectId); }
+
+FlowDialogue& FlowSystem::dialogue() {
+    if (FlowDialogue* existing = existingDialogue()) return *existing;
+    FlowDialogue& created = FlowDialogue::Create(*m_engine.scene());
+    m_dialogueId = created.gameObject().id();
+    return created;
+}
+
+FlowDialogue* FlowSystem::existingDialogue() const {
+    Scene* scene = m_engine.scene();
+    if (!scene || m_dialogueId == 0) return nullptr;
+    GameObject* object = FindObjectById(*scene, m_dialogueId);
+    return object ? object->GetComponent<FlowDialogue>() : nullptr;
+}
+
+void FlowSystem::AfterUpdate() {
+    if (Scene* scene = m_engine.scene()) Step(*scene);
+}
+
+void FlowSystem::Step(Scene& scene) {
+    std::vector<Flowchart*> flowcharts = scene.FindComponents<Flowchart>(true);
+    FlowEvents events;
+    events.tapped = TappedObject();
+    events.player = FindPlayer(scene);
+    events.entered = std::exchange(m_entered, {});
+    events.keys = true;
+
+    for (auto* flowchart : flowcharts) {
+        if (!flowchart->gameObject().activeInHierarchy()) {
+            flowchart->StopBlocks();
+            continue;
+        }
+        flowchart->PlaceTriggerWatches();
+        flowchart->ResumeBlocks();
+    }
+    for (auto* flowchart : flowcharts) {
+        events.start = flowchart->TakeStartPending();
+        flowchart->StartBlocksOn(events);
+    }
+    // Messages: sent before this step or by the blocks it ran, heard by every flowchart.
+    FlowEvents heard;
+    for (int round = 0; round < kMessageRounds && !m_messages.empty(); ++round) {
+        heard.messages = std::exchange(m_messages, {});
+        for (auto* flowchart : flowcharts) flowchart->StartBlocksOn(heard);
+    }
+}
+
+GameObject* FlowSystem::TappedObject() const {
+    if (!Input::GetMouseButtonDown(0) || Input::pointerConsumedByUi()) return nullptr;
+    Camera* camera = Camera::main();
+    if (!camera) return nullptr;
+    Ray ray = camera->ScreenPointToRay(Input::mousePosition());
+    RaycastHit hit;
+    if (!Physics::Raycast(ray.origin, ray.direction, kTapDistance, hit)) return nullptr;
+    return &hit.gameObject();
+}
+
+GameObject* FlowSystem::FindPlayer(Scene& scene) const {
+    for (auto* object : scene.HierarchyOrder()) {
+        if (object->activeInHierarchy() && object->CompareTag("Player")) return object;
+    }
+    return nullptr;
+}
+
+void FlowTriggerWatch::OnTriggerEnter(Collider& other) { OnTriggerStay(other); }
+
+// A watch put down while the player already stood inside hears it on its first stay.
+void FlowTriggerWatch::OnTriggerStay(Collider& other) {
+    if (!other.gameObject().CompareTag("Player")) return;
+    if (std::find(m_inside.begin(), m_inside.end(), other.physicsId()) != m_inside.end()) return;
+    m_inside.push_back(other.physicsId());
+    if (FlowSystem* system = FlowSystem::Current()) system->PlayerEntered(gameObject().id());
+}
+
+void FlowTriggerWatch::OnTriggerExit(Collider& other) { std::erase(m_inside, other.physicsId()); }
+
+TIPTOE_REGISTER(FlowTriggerWatch) { registry.Type<FlowTriggerWatch>("FlowTriggerWatch"); }
+
+} // namespace engine

@@ -1,0 +1,62 @@
+// The flowcharts' frame step, after Update (and after the UI's clicks): it ends the blocks of
+// flowcharts whose object went inactive, gathers this frame's events (a press on the world,
+// keys, the player entering watched triggers, messages), starts the blocks they name, and
+// resumes running blocks. Messages sent meanwhile reach every flowchart in the same step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Subsystem.h"
+
+namespace engine {
+
+class Collider;
+class FlowDialogue;
+class Flowchart;
+class GameObject;
+
+class FlowSystem : public Subsystem {
+public:
+    explicit FlowSystem(Engine& engine);
+
+    void SceneStarted(Scene& scene) override;
+    void SceneEnding(Scene& scene) override;
+    void AfterUpdate() override;
+
+    // The current engine's flow system, or null.
+    static FlowSystem* Current();
+
+    void Send(std::string message);
+    void PlayerEntered(uint64_t objectId);
+    // The current scene's dialogue box, built on first use.
+    FlowDialogue& dialogue();
+    // Null until a block showed the box in this scene.
+    FlowDialogue* existingDialogue() const;
+
+private:
+    GameObject* TappedObject() const;
+    GameObject* FindPlayer(Scene& scene) const;
+    void Step(Scene& scene);
+
+    Engine& m_engine;
+    uint64_t m_dialogueId = 0;
+    std::vector<std::string> m_messages;
+    std::vector<uint64_t> m_entered;
+};
+
+// Put by flowcharts on the objects their playerEnters blocks name: tells the flow system when
+// the "Player"-tagged object's collider comes into a trigger volume there.
+class FlowTriggerWatch : public Behaviour {
+protected:
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerStay(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+private:
+    std::vector<uint64_t> m_inside;  // the player's colliders in the volume, by physics id
+};
+
+} // namespace engine
