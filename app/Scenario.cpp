@@ -284,12 +284,14 @@ private:
             if (!m_engine->StartScene(name)) throw Failed{"scene \"" + name + "\" to start", "it did not load (see the log)"};
             return;
         }
-        std::string path = data["sceneFile"].get<std::string>();
+        // A relative scene file is found beside the scenario.
+        std::filesystem::path path = data["sceneFile"].get<std::string>();
+        if (path.is_relative()) path = std::filesystem::path(m_file).parent_path() / path;
         int index = data.value("buildIndex", 0);
         try {
-            m_engine->StartScene(m_engine->scenes().loader().LoadFile(path, index));
+            m_engine->StartScene(m_engine->scenes().loader().LoadFile(path.lexically_normal().string(), index));
         } catch (const engine::SceneError& e) {
-            throw Failed{"scene file " + path + " to load", e.what()};
+            throw Failed{"scene file " + path.string() + " to load", e.what()};
         }
     }
 

@@ -1,0 +1,621 @@
+// The scene pass: collecting what to draw, the shadow map, lit opaque and translucent meshes.
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_lightClip;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normalMatrix * a_normal;
+    v_lightClip = u_lightViewProj * world;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+precision highp float;
+const int kMaxPoints = 16;
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_lightClip;
+out vec4 o_colour;
+uniform vec4 u_colour;
+uniform float u_emissive;
+uniform int u_twoSided;
+uniform vec3 u_cameraPos;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform vec3 u_towardsSun;
+uniform vec3 u_sunColour;
+uniform sampler2DShadow u_shadowMap;
+uniform int u_pointCount;
+uniform vec4 u_pointPos[kMaxPoints];     // xyz, range
+uniform vec4 u_pointColour[kMaxPoints];  // rgb · intensity, cos of the cone's half angle (-2: all round)
+uniform vec3 u_pointDir[kMaxPoints];     // the way a spot shines
+uniform vec3 u_fogColour;
+uniform float u_fogDensity;
+
+float Shadow(vec3 n) {
+    vec3 p = v_lightClip.xyz / v_lightClip.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, u_towardsSun), 0.0));
+    vec2 texel = 1.0 / vec2(textureSize(u_shadowMap, 0));
+    // Four filtered taps: each compares four texels, so the edge softens over a texel or two.
+    float lit = 0.0;
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y)
+            lit += texture(u_shadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * texel, p.z - bias));
+    return lit / 4.0;
+}
+
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 toEye = normalize(u_cameraPos - v_world);
+    if (u_twoSided == 1 && dot(n, toEye) < 0.0) n = -n;
+    vec3 base = u_colour.rgb;
+
+    vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    float sun = max(dot(n, u_towardsSun), 0.0);
+    light += u_sunColour * sun * Shadow(n);
+    for (int i = 0; i < kMaxPoints; ++i) {
+        if (i >= u_pointCount) break;
+        vec3 d = u_pointPos[i].xyz - v_world;
+        float dist = length(d);
+        float range = u_pointPos[i].w;
+        if (dist >= range) continue;
+        vec3 l = d / max(dist, 1e-4);
+        float edge = clamp(1.0 - (dist * dist) / (range * range), 0.0, 1.0);
+        float fade = edge * edge;
+        float cone = 1.0;
+        if (u_pointColour[i].w > -1.5) {
+            float c = dot(-l, normalize(u_pointDir[i]));
+            cone = smoothstep(u_pointColour[i].w, u_pointColour[i].w + 0.08, c);
+        }
+        // Wrapped diffuse, so a lamp also brightens the floor beside it.
+        float diffuse = max((dot(n, l) + 0.3) / 1.3, 0.0);
+        light += u_pointColour[i].rgb * diffuse * fade * cone;
+    }
+    vec3 h = normalize(u_towardsSun + toEye);
+    float shine = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * sun;
+    vec3 colour = base * light + shine * u_sunColour;
+    colour = mix(colour, base, clamp(u_emissive, 0.0, 1.0)) + base * max(u_emissive - 1.0, 0.0);
+
+    float dist = length(u_cameraPos - v_world);
+    float keep = exp(-pow(dist * u_fogDensity, 2.0));
+    colour = mix(u_fogColour, colour, keep);
+    o_colour = vec4(colour, u_colour.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_lightViewProj;
+void main() { gl_Position = u_lightViewProj * u_model * vec4(a_position, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+out vec4 o_colour;
+void main() { o_colour = vec4(1.0); }
+)";
+
+const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_colour;
+uniform mat4 u_viewProj;
+out vec4 v_colour;
+void main() { v_colour = a_colour; gl_Position = u_viewProj * vec4(a_position, 1.0); }
+)";
+
+const char* kLineFragment = R"(#version 330 core
+in vec4 v_colour;
+out vec4 o_colour;
+void main() { o_colour = v_colour; }
+)";
+
+glm::vec3 ReadRgb(const Json& j, glm::vec3 fallback) {
+    if (j.is_number()) return glm::vec3(j.get<float>());
+    if (!j.is_array() || j.size() < 3) return fallback;
+    glm::vec3 out;
+    for (int i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) return fallback;
+        out[i] = j[i].get<float>();
+    }
+    return out;
+}
+
+const Json& Setting(const Json& settings, const char* key) {
+    static const Json kNull;
+    if (!settings.is_object()) return kNull;
+    auto it = settings.find(key);
+    return it == settings.end() ? kNull : *it;
+}
+
+GLint Uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+void SetMatrix(GLuint program, const char* name, const glm::mat4& m) {
+    glUniformMatrix4fv(Uniform(program, name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+void SetVec3(GLuint program, const char* name, glm::vec3 v) { glUniform3fv(Uniform(program, name), 1, glm::value_ptr(v)); }
+
+// A walking character bobs and swings its arms, a working one hammers, an idle one breathes.
+struct Pose {
+    float lift = 0;       // of the whole figure, in parts of its height
+    float breathe = 1;    // body width factor
+    float armSwing = 0;   // degrees, left arm forward; the right one opposite
+    float armReach = 0;   // degrees, both arms forward
+};
+
+Pose PoseFor(const Animator* animator) {
+    Pose pose;
+    float t = animator ? animator->stateTime() : 0;
+    const std::string* state = animator ? &animator->currentStateName() : nullptr;
+    if (state && (*state == "Walk" || *state == "Patrol")) {
+        pose.lift = std::abs(std::sin(t * 9.0f)) * 0.04f;
+        pose.armSwing = std::sin(t * 9.0f) * 30.0f;
+    } else if (state && *state == "Action") {
+        pose.armReach = 70.0f + std::sin(t * 12.0f) * 25.0f;
+        pose.lift = std::max(std::sin(t * 12.0f), 0.0f) * 0.01f;
+    } else {
+        pose.breathe = 1 + std::sin(t * 2.5f) * 0.02f;
+    }
+    return pose;
+}
+
+bool IsFigure(const MeshRenderer& renderer) {
+    if (renderer.shape != "capsule") return false;
+    return renderer.gameObject().CompareTag("Player") || renderer.GetComponent<Animator>() != nullptr;
+}
+
+}  // namespace
+
+struct Renderer::Lighting {
+    glm::vec3 sky{0.45f, 0.47f, 0.55f};
+    glm::vec3 ground{0.22f, 0.2f, 0.18f};
+    glm::vec3 towardsSun{0.35f, 0.85f, -0.4f};
+    glm::vec3 sunColour{0.75f, 0.72f, 0.65f};
+    glm::vec3 background{0.16f, 0.18f, 0.24f};
+    glm::vec3 fogColour{0.16f, 0.18f, 0.24f};
+    float fogDensity = 0;
+    int pointCount = 0;
+    glm::vec4 pointPos[kMaxPointLights];
+    glm::vec4 pointColour[kMaxPointLights];
+    glm::vec3 pointDir[kMaxPointLights];
+};
+
+Renderer::Renderer() {
+    m_litProgram = gl::MakeProgram("lit", kLitVertex, kLitFragment);
+    m_depthProgram = gl::MakeProgram("depth", kDepthVertex, kDepthFragment);
+    m_lineProgram = gl::MakeProgram("lines", kLineVertex, kLineFragment);
+
+    m_shapes["box"] = Upload(MakeBox());
+    m_shapes["sphere"] = Upload(MakeSphere());
+    m_shapes["capsule"] = Upload(MakeCapsule());
+    m_shapes["cylinder"] = Upload(MakeCylinder());
+    m_shapes["plane"] = Upload(MakePlane());
+
+    glGenTextures(1, &m_shadowMap);
+    glBindTexture(GL_TEXTURE_2D, m_shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m_shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowMap, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenVertexArrays(1, &m_lineVao);
+    glGenBuffers(1, &m_lineVbo);
+    glBindVertexArray(m_lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, colour)));
+    glBindVertexArray(0);
+}
+
+Renderer::~Renderer() {
+    for (auto& [name, mesh] : m_shapes) Free(mesh);
+    for (auto& [id, mesh] : m_dynamic) Free(mesh.gpu);
+    glDeleteVertexArrays(1, &m_lineVao);
+    glDeleteBuffers(1, &m_lineVbo);
+    glDeleteFramebuffers(1, &m_shadowFbo);
+    glDeleteTextures(1, &m_shadowMap);
+    glDeleteProgram(m_litProgram);
+    glDeleteProgram(m_depthProgram);
+    glDeleteProgram(m_lineProgram);
+}
+
+Renderer::GpuMesh Renderer::Upload(const MeshData& data) {
+    GpuMesh mesh;
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glGenBuffers(1, &mesh.ebo);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glBindVertexArray(0);
+    mesh.count = static_cast<GLsizei>(data.indices.size());
+    mesh.capacity = data.vertices.size();
+    mesh.indexed = true;
+    return mesh;
+}
+
+void Renderer::UploadDynamic(DynamicMesh& mesh, const std::vector<MeshVertex>& vertices) {
+    GpuMesh& gpu = mesh.gpu;
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glBindVertexArray(0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex));
+    if (vertices.size() > gpu.capacity) {
+        // Room to grow, so a cone that gains a few rays keeps its buffer.
+        size_t capacity = std::max<size_t>(vertices.size() + vertices.size() / 2, 64);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(MeshVertex)), nullptr, GL_DYNAMIC_DRAW);
+        gpu.capacity = capacity;
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+    gpu.count = static_cast<GLsizei>(vertices.size());
+    gpu.indexed = false;
+}
+
+void Renderer::Free(GpuMesh& mesh) {
+    if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
+    if (mesh.vbo) glDeleteBuffers(1, &mesh.vbo);
+    if (mesh.ebo) glDeleteBuffers(1, &mesh.ebo);
+    mesh = {};
+}
+
+const Renderer::GpuMesh* Renderer::ShapeMesh(const std::string& shape) const {
+    auto it = m_shapes.find(shape);
+    return it == m_shapes.end() ? nullptr : &it->second;
+}
+
+const Renderer::GpuMesh* Renderer::FilterMesh(const MeshRenderer& renderer) {
+    auto* filter = renderer.GetComponent<MeshFilter>();
+    if (!filter) return nullptr;
+    DynamicMesh& mesh = m_dynamic[renderer.gameObject().id()];
+    mesh.usedFrame = m_frame;
+    if (mesh.version != filter->version() || !mesh.gpu.vao) {
+        FlattenMesh(filter->vertices, filter->triangles, m_flatScratch);
+        UploadDynamic(mesh, m_flatScratch);
+        mesh.version = filter->version();
+    }
+    return mesh.gpu.count > 0 ? &mesh.gpu : nullptr;
+}
+
+void Renderer::DropUnusedDynamicMeshes() {
+    for (auto it = m_dynamic.begin(); it != m_dynamic.end();) {
+        if (it->second.usedFrame == m_frame) {
+            ++it;
+            continue;
+        }
+        Free(it->second.gpu);
+        it = m_dynamic.erase(it);
+    }
+}
+
+void Renderer::Push(const GpuMesh* mesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided,
+                    glm::vec3 eye) {
+    if (!mesh || colour.a <= 0.001f) return;
+    glm::vec3 centre{model[3]};
+    Item item{mesh, model, colour, emissive, twoSided, glm::length(centre - eye)};
+    if (colour.a < 0.999f) {
+        item.twoSided = true;
+        m_translucent.push_back(item);
+    } else {
+        m_opaque.push_back(item);
+    }
+    glm::vec3 reach = glm::vec3(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2])));
+    m_boundsMin = glm::min(m_boundsMin, centre - reach);
+    m_boundsMax = glm::max(m_boundsMax, centre + reach);
+}
+
+void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float emissive, glm::vec3 eye) {
+    // Parts in the object's space, around its capsule: width w, height h, feet at -h/2.
+    float w = renderer.size.x;
+    float h = renderer.size.y * 2;
+    Pose pose = PoseFor(renderer.GetComponent<Animator>());
+    glm::mat4 root = glm::translate(renderer.transform().localToWorldMatrix(), {0, pose.lift * h, 0});
+    auto part = [&](const char* shape, glm::vec3 centre, glm::vec3 scale, glm::vec4 c, const glm::mat4* pivot = nullptr) {
+        glm::mat4 m = pivot ? *pivot : root;
+        m = glm::scale(glm::translate(m, centre), scale);
+        Push(ShapeMesh(shape), m, c, emissive, false, eye);
+    };
+    glm::vec4 skin{0.96f, 0.8f, 0.66f, colour.a};
+    glm::vec4 dark{0.12f, 0.12f, 0.16f, colour.a};
+    glm::vec4 shade{glm::vec3(colour) * 0.7f, colour.a};
+
+    float head = std::min(w * 0.62f, 0.3f * h);
+    glm::vec3 headCentre{0, 0.5f * h - head / 2, 0};
+    // The body runs from the feet up into the head's lower half: no gap at the neck.
+    float bodyTop = headCentre.y - head * 0.2f;
+    float bodyHeight = bodyTop + 0.5f * h;
+    part("capsule", {0, bodyTop - bodyHeight / 2, 0}, {w * 0.78f * pose.breathe, bodyHeight / 2, w * 0.6f * pose.breathe}, colour);
+
+    part("sphere", headCentre, glm::vec3(head), skin);
+    // A cap in the body's colour reads from above; nose and visor show the facing.
+    part("sphere", headCentre + glm::vec3(0, head * 0.18f, -head * 0.05f), {head * 1.04f, head * 0.7f, head * 1.04f}, shade);
+    part("box", headCentre + glm::vec3(0, -head * 0.05f, head * 0.5f), {head * 0.2f, head * 0.2f, head * 0.34f}, skin);
+    part("box", headCentre + glm::vec3(0, head * 0.12f, head * 0.4f), {head * 0.75f, head * 0.16f, head * 0.22f}, dark);
+
+    for (int side = -1; side <= 1; side += 2) {
+        glm::vec3 shoulder{side * w * 0.46f, bodyTop - 0.14f * h, 0};
+        float swing = pose.armReach + pose.armSwing * static_cast<float>(side);
+        glm::mat4 pivot = glm::translate(root, shoulder);
+        pivot = glm::rotate(pivot, glm::radians(-swing), glm::vec3(1, 0, 0));
+        part("capsule", {0, -0.16f * h, 0}, {w * 0.2f, 0.18f * h, w * 0.2f}, shade, &pivot);
+    }
+}
+
+void Renderer::AddRenderer(const MeshRenderer& renderer, const Json& settings, glm::vec3 eye) {
+    SurfaceLook look = ResolveLook(renderer, settings);
+    if (IsFigure(renderer)) {
+        AddFigure(renderer, look.color, look.emissive, eye);
+        return;
+    }
+    glm::mat4 model = glm::scale(renderer.transform().localToWorldMatrix(), renderer.size);
+    if (renderer.shape == "mesh") {
+        Push(FilterMesh(renderer), model, look.color, look.emissive, true, eye);
+        return;
+    }
+    Push(ShapeMesh(renderer.shape), model, look.color, look.emissive, renderer.shape == "plane", eye);
+}
+
+void Renderer::CollectItems(const Scene& scene, glm::vec3 eye) {
+    m_opaque.clear();
+    m_translucent.clear();
+    m_boundsMin = glm::vec3(1e30f);
+    m_boundsMax = glm::vec3(-1e30f);
+    for (MeshRenderer* renderer : scene.FindComponents<MeshRenderer>()) {
+        if (!renderer->enabled()) continue;
+        AddRenderer(*renderer, scene.settings(), eye);
+    }
+    std::sort(m_translucent.begin(), m_translucent.end(),
+              [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    m_drawnObjects = static_cast<int>(m_opaque.size() + m_translucent.size());
+}
+
+Renderer::Lighting Renderer::GatherLights(const Scene& scene) const {
+    Lighting l;
+    const Json& settings = scene.settings();
+    l.background = ReadRgb(Setting(settings, "background"), l.background);
+    l.sky = ReadRgb(Setting(settings, "ambient"), l.sky);
+    l.ground = l.sky * 0.5f;
+    l.fogColour = l.background;
+    const Json& fog = Setting(settings, "fog");
+    if (fog.is_number()) l.fogDensity = fog.get<float>();
+    if (fog.is_object()) {
+        l.fogColour = ReadRgb(Setting(fog, "color"), l.fogColour);
+        if (Setting(fog, "density").is_number()) l.fogDensity = Setting(fog, "density").get<float>();
+    }
+    const Json& sun = Setting(settings, "sun");
+    if (sun.is_object()) {
+        glm::vec3 direction = ReadRgb(Setting(sun, "direction"), -l.towardsSun);
+        if (glm::length(direction) > 1e-4f) l.towardsSun = -direction;
+        float intensity = Setting(sun, "intensity").is_number() ? Setting(sun, "intensity").get<float>() : 1.0f;
+        l.sunColour = ReadRgb(Setting(sun, "color"), l.sunColour) * intensity;
+    }
+
+    bool haveSun = false;
+    for (Light* light : scene.FindComponents<Light>()) {
+        if (!light->enabled()) continue;
+        glm::vec3 colour = glm::vec3(light->color) * light->intensity;
+        if (light->kind == "directional") {
+            if (haveSun) continue;
+            haveSun = true;
+            l.towardsSun = -light->transform().forward();
+            l.sunColour = colour;
+            continue;
+        }
+        if (l.pointCount >= kMaxPointLights) continue;
+        int i = l.pointCount++;
+        l.pointPos[i] = glm::vec4(light->transform().position(), std::max(light->range, 0.01f));
+        float cosHalf = light->kind == "spot" ? std::cos(glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) / 2)) : -2.0f;
+        l.pointColour[i] = glm::vec4(colour, cosHalf);
+        l.pointDir[i] = light->transform().forward();
+    }
+    l.towardsSun = glm::normalize(l.towardsSun);
+    return l;
+}
+
+glm::mat4 Renderer::ShadowViewProjection(glm::vec3 towardsSun) const {
+    glm::vec3 lo = m_boundsMin, hi = m_boundsMax;
+    if (lo.x > hi.x) lo = hi = glm::vec3(0);
+    // Keep the map to a level's size, so one tall or far object does not blur every shadow.
+    glm::vec3 centre = (lo + hi) / 2.0f;
+    glm::vec3 half = glm::min((hi - lo) / 2.0f, glm::vec3(40.0f)) + glm::vec3(0.5f);
+    float radius = glm::length(half);
+    glm::vec3 up = std::abs(towardsSun.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = ViewFrom(centre + towardsSun * radius * 2.0f, -towardsSun, up);
+    glm::mat4 projection = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
+    return projection * view;
+}
+
+void Renderer::DrawShadows(const glm::mat4& lightViewProj) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(m_depthProgram);
+    SetMatrix(m_depthProgram, "u_lightViewProj", lightViewProj);
+    GLint model = Uniform(m_depthProgram, "u_model");
+    for (const Item& item : m_opaque) {
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glBindVertexArray(item.mesh->vao);
+        if (item.mesh->indexed) {
+            glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+        } else {
+            glDrawArrays(GL_TRIANGLES, 0, item.mesh->count);
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::DrawItems(const std::vector<Item>& items) {
+    GLint model = Uniform(m_litProgram, "u_model");
+    GLint normalMatrix = Uniform(m_litProgram, "u_normalMatrix");
+    GLint colour = Uniform(m_litProgram, "u_colour");
+    GLint emissive = Uniform(m_litProgram, "u_emissive");
+    GLint twoSided = Uniform(m_litProgram, "u_twoSided");
+    for (const Item& item : items) {
+        if (item.twoSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+        glUniform4fv(colour, 1, glm::value_ptr(item.colour));
+        glUniform1f(emissive, item.emissive);
+        glUniform1i(twoSided, item.twoSided ? 1 : 0);
+        glBindVertexArray(item.mesh->vao);
+        if (item.mesh->indexed) {
+            glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+        } else {
+            glDrawArrays(GL_TRIANGLES, 0, item.mesh->count);
+        }
+    }
+}
+
+void Renderer::DrawScene(const Scene& scene, const Camera* camera, int width, int height) {
+    ++m_frame;
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    Lighting light = GatherLights(scene);
+
+    glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0);
+    if (camera) CollectItems(scene, eye);
+    if (!camera) {
+        m_opaque.clear();
+        m_translucent.clear();
+        m_drawnObjects = 0;
+    }
+    glm::mat4 lightViewProj = ShadowViewProjection(light.towardsSun);
+    if (camera) DrawShadows(lightViewProj);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, width, height);
+    glClearColor(light.background.r, light.background.g, light.background.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DropUnusedDynamicMeshes();
+    if (!camera || !m_litProgram) return;
+
+    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    m_viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
+
+    glUseProgram(m_litProgram);
+    SetMatrix(m_litProgram, "u_viewProj", m_viewProj);
+    SetMatrix(m_litProgram, "u_lightViewProj", lightViewProj);
+    SetVec3(m_litProgram, "u_cameraPos", eye);
+    SetVec3(m_litProgram, "u_sky", light.sky);
+    SetVec3(m_litProgram, "u_ground", light.ground);
+    SetVec3(m_litProgram, "u_towardsSun", light.towardsSun);
+    SetVec3(m_litProgram, "u_sunColour", light.sunColour);
+    SetVec3(m_litProgram, "u_fogColour", light.fogColour);
+    glUniform1f(Uniform(m_litProgram, "u_fogDensity"), light.fogDensity);
+    glUniform1i(Uniform(m_litProgram, "u_pointCount"), light.pointCount);
+    glUniform4fv(Uniform(m_litProgram, "u_pointPos"), kMaxPointLights, glm::value_ptr(light.pointPos[0]));
+    glUniform4fv(Uniform(m_litProgram, "u_pointColour"), kMaxPointLights, glm::value_ptr(light.pointColour[0]));
+    glUniform3fv(Uniform(m_litProgram, "u_pointDir"), kMaxPointLights, glm::value_ptr(light.pointDir[0]));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_shadowMap);
+    glUniform1i(Uniform(m_litProgram, "u_shadowMap"), 0);
+
+    // The view mirrors (see ViewFrom), so outward faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    DrawItems(m_opaque);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(m_translucent);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawLines(const std::vector<LineVertex>& lines) {
+    if (lines.empty() || !m_lineProgram) return;
+    glBindVertexArray(m_lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
+    if (lines.size() > m_lineCapacity) {
+        m_lineCapacity = lines.size() * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_lineCapacity * sizeof(LineVertex)), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(lines.size() * sizeof(LineVertex)), lines.data());
+    glUseProgram(m_lineProgram);
+    SetMatrix(m_lineProgram, "u_viewProj", m_viewProj);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size()));
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+} // namespace engine

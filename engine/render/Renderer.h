@@ -1,0 +1,108 @@
+// The 3D renderer: draws a scene from a camera into the bound framebuffer. Opaque meshes
+// first, lit by one shadow-casting directional light, up to kMaxPointLights point and spot
+// lights and a soft sky/ground ambient, fading into fog; then translucent meshes, far to near,
+// both sides, without depth writes; then the debug lines when asked. Needs a current GL context.
+//
+// Scene settings it reads (all optional):
+//   background  [r,g,b]        clear colour, and the fog's colour unless fog says otherwise
+//   ambient     [r,g,b] or a number (grey)   light from the sky; the ground bounces half
+//   fog         {"color": [r,g,b], "density": d} or a number d: exp(-(distance·d)²) of the
+//               surface is kept; 0 or absent for none
+//   sun         {"direction": [x,y,z], "color": [r,g,b], "intensity": i}: the light used when
+//               the scene has no active directional Light
+//   materials   {Name: {color, emissive}} (see MeshRenderer.h)
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Json.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Gl.h"
+#include "engine/render/Shapes.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+
+struct LineVertex {
+    glm::vec3 position;
+    glm::vec4 colour;
+};
+
+class Renderer {
+public:
+    static constexpr int kMaxPointLights = 16;
+    static constexpr int kShadowMapSize = 2048;
+
+    Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer();
+
+    // Clears and draws; with no camera, only the background. Remembers the view for DrawLines.
+    void DrawScene(const Scene& scene, const Camera* camera, int width, int height);
+    // Pairs of vertices, over everything, in the last scene's view.
+    void DrawLines(const std::vector<LineVertex>& lines);
+
+    // Objects drawn in the last frame (tests, the debug view).
+    int drawnObjects() const { return m_drawnObjects; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+        size_t capacity = 0;  // vertices the buffer holds
+        bool indexed = false;
+    };
+    struct DynamicMesh {
+        GpuMesh gpu;
+        uint64_t version = 0;
+        uint64_t usedFrame = 0;
+    };
+    struct Item {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        glm::vec4 colour;
+        float emissive;
+        bool twoSided;
+        float distance;  // from the camera, for sorting the translucent ones
+    };
+    struct Lighting;
+
+    GpuMesh Upload(const MeshData& data);
+    void UploadDynamic(DynamicMesh& mesh, const std::vector<MeshVertex>& vertices);
+    static void Free(GpuMesh& mesh);
+    const GpuMesh* ShapeMesh(const std::string& shape) const;
+    const GpuMesh* FilterMesh(const MeshRenderer& renderer);
+
+    void CollectItems(const Scene& scene, glm::vec3 eye);
+    void AddRenderer(const MeshRenderer& renderer, const Json& settings, glm::vec3 eye);
+    void AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float emissive, glm::vec3 eye);
+    void Push(const GpuMesh* mesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided, glm::vec3 eye);
+    Lighting GatherLights(const Scene& scene) const;
+    glm::mat4 ShadowViewProjection(glm::vec3 towardsSun) const;
+    void DrawShadows(const glm::mat4& lightViewProj);
+    void DrawItems(const std::vector<Item>& items);
+    void DropUnusedDynamicMeshes();
+
+    GLuint m_litProgram = 0, m_depthProgram = 0, m_lineProgram = 0;
+    GLuint m_shadowFbo = 0, m_shadowMap = 0;
+    GLuint m_lineVao = 0, m_lineVbo = 0;
+    size_t m_lineCapacity = 0;
+    std::unordered_map<std::string, GpuMesh> m_shapes;
+    std::unordered_map<uint64_t, DynamicMesh> m_dynamic;  // by object id
+    std::vector<MeshVertex> m_flatScratch;
+    std::vector<Item> m_opaque, m_translucent;
+    glm::vec3 m_boundsMin{0}, m_boundsMax{0};
+    glm::mat4 m_viewProj{1};
+    uint64_t m_frame = 0;
+    int m_drawnObjects = 0;
+};
+
+} // namespace engine
