@@ -1,0 +1,27 @@
+// Level locks by stored progress.
+#include "game/shell/LevelSelectionLock.h"
+
+#include "engine/core/ConfigFault.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Registry.h"
+
+TIPTOE_REGISTER(LevelSelectionLock) {
+    registry.Type<LevelSelectionLock>("LevelSelectionLock")
+        .Field("LockImageLv1", &LevelSelectionLock::LockImageLv1)
+        .Field("LockImageLv2", &LevelSelectionLock::LockImageLv2)
+        .Field("LockImageLv3", &LevelSelectionLock::LockImageLv3)
+        .Field("LockImageLv4", &LevelSelectionLock::LockImageLv4)
+        .Field("LockImageLv5", &LevelSelectionLock::LockImageLv5)
+        .Field("levelcounter", &LevelSelectionLock::levelcounter);
+}
+
+void LevelSelectionLock::Start() { levelcounter = engine::Prefs::GetInt("Level"); }
+
+// Stored 2 to 5 hide the locks of levels 1 to that number; 1 and any other value hide none.
+// Nothing shows a lock again.
+void LevelSelectionLock::Update() {
+    if (levelcounter < 2 || levelcounter > 5) return;
+    engine::Image* locks[] = {LockImageLv1, LockImageLv2, LockImageLv3, LockImageLv4, LockImageLv5};
+    const char* names[] = {"LockImageLv1", "LockImageLv2", "LockImageLv3", "LockImageLv4", "LockImageLv5"};
+    for (int i = 0; i < levelcounter; ++i) engine::Require(locks[i], names[i]).SetEnabled(false);
+}

@@ -1,0 +1,76 @@
+// LevelSelectionLock: the stored "Level" hides the locks of the levels up to it.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/core/Registry.h"
+#include "engine/ui/Image.h"
+#include "fixtures/game/shell/ShellFixture.h"
+#include "game/shell/LevelSelectionLock.h"
+
+namespace {
+
+class LevelSelectionLockTest : public shelltest::ShellTest {
+protected:
+    // A fresh level selection read from the store as it is now.
+    void OpenSelection() {
+        auto& scene = engine.StartEmptyScene("StartMenu", 1);
+        for (int i = 0; i < 5; ++i) {
+            locks[i] = &scene.CreateObject("LockLv" + std::to_string(i + 1)).AddComponent<engine::Image>();
+            locks[i]->sprite = "lock";
+        }
+        auto& panel = scene.CreateObject("Levels");
+        panel.SetActive(false);
+        auto& script = panel.AddComponent<LevelSelectionLock>();
+        script.LockImageLv1 = locks[0];
+        script.LockImageLv2 = locks[1];
+        script.LockImageLv3 = locks[2];
+        script.LockImageLv4 = locks[3];
+        script.LockImageLv5 = locks[4];
+        panel.SetActive(true);
+        Frames(2);
+    }
+    std::array<bool, 5> Shown() const {
+        std::array<bool, 5> out{};
+        for (int i = 0; i < 5; ++i) out[i] = locks[i]->enabled();
+        return out;
+    }
+
+    engine::Image* locks[5] = {};
+};
+
+TEST_F(LevelSelectionLockTest, StoredLevelHidesTheLocksUpToIt) {
+    using Shown5 = std::array<bool, 5>;
+    struct Case {
+        const char* name;
+        int stored;  // -1: nothing stored
+        Shown5 shown;
+    } cases[] = {
+        {"fresh install", -1, {true, true, true, true, true}},
+        {"0", 0, {true, true, true, true, true}},
+        {"1 hides none", 1, {true, true, true, true, true}},
+        {"2", 2, {false, false, true, true, true}},
+        {"3", 3, {false, false, false, true, true}},
+        {"4", 4, {false, false, false, false, true}},
+        {"5", 5, {false, false, false, false, false}},
+        {"7 hides none", 7, {true, true, true, true, true}},
+        {"negative", -3, {true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Prefs::DeleteAll();
+        if (c.stored != -1) engine::Prefs::SetInt("Level", c.stored);
+        OpenSelection();
+        EXPECT_EQ(Shown(), c.shown);
+    }
+}
+
+TEST_F(LevelSelectionLockTest, ProgressIsReadWhenItStarts) {
+    engine::Prefs::SetInt("Level", 3);
+    OpenSelection();
+    engine::Prefs::SetInt("Level", 5);
+    Frames(3);
+    EXPECT_EQ(Shown(), (std::array<bool, 5>{false, false, false, true, true})) << "a later level changes nothing";
+}
+
+} // namespace
