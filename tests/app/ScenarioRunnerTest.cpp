@@ -24,7 +24,7 @@ std::string Scenario(const std::string& steps) {
     return R"({"sceneFile": ")" + kScene + R"(", "buildIndex": 7, "steps": )" + steps + "}";
 }
 
-int Run(const std::string& text, std::string& file, std::string& err) {
+int RunText(const std::string& text, std::string& file, std::string& err) {
     static int counter = 0;
     file = (std::filesystem::temp_directory_path() / ("tiptoe-runner-" + std::to_string(::getpid()) + "-" +
                                                       std::to_string(counter++) + ".json")).string();
@@ -92,7 +92,7 @@ TEST(ScenarioRunner, PlaysStepsAndChecksExpectations) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string file, err;
-        int code = Run(Scenario(c.steps), file, err);
+        int code = RunText(Scenario(c.steps), file, err);
         EXPECT_EQ(code, c.exitCode) << err;
         if (!c.message.empty()) {
             EXPECT_NE(err.find("scenario " + file), std::string::npos) << err;
@@ -103,7 +103,7 @@ TEST(ScenarioRunner, PlaysStepsAndChecksExpectations) {
 
 TEST(ScenarioRunner, BrokenJsonIsInvalid) {
     std::string file, err;
-    EXPECT_EQ(Run("{\"scene\": ", file, err), 2);
+    EXPECT_EQ(RunText("{\"scene\": ", file, err), 2);
     EXPECT_NE(err.find("not valid JSON"), std::string::npos) << err;
 }
 
