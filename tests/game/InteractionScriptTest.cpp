@@ -1,0 +1,155 @@
+// InteractionScript: facing the device, the action flags, the bar's rates and tap-to-move.
+#include "game/player/InteractionScript.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/Image.h"
+#include "fixtures/game/player/PlayerScene.h"
+
+namespace {
+
+using playertest::PlayerScene;
+
+class InteractionScriptTest : public ::testing::Test {
+protected:
+    InteractionScriptTest() {
+        level.AddGround();
+        level.AddCamera();
+        player = &level.AddPlayer();
+        animator = player->GetComponent<engine::Animator>();
+        tap = &level.AddTapToMove(*player);
+        bar = &level.AddObject("Bar").AddComponent<engine::Image>();
+        level.AddObject("Clock").transform().SetPosition({5, 1, 0});
+        level.AddObject("Music1").transform().SetPosition({-5, 1, 0});
+        level.AddObject("Music2").transform().SetPosition({0, 1, 5});
+        level.AddObject("Music3").transform().SetPosition({0, 1, -5});
+        script = &player->AddComponent<InteractionScript>();
+        level.SetField(*script, "ClockFactor", 0.25f);
+        level.SetField(*script, "MusicFactor", 0.2f);
+        level.SetField(*script, "BlueFillImage", "@Bar");
+        level.SetField(*script, "ClockTransform", "@Clock");
+        level.SetField(*script, "SoundSytem1Transform", "@Music1");
+        level.SetField(*script, "SoundSytem2Transform", "@Music2");
+        level.SetField(*script, "SoundSytem3Transform", "@Music3");
+        level.BuildNavMesh();
+        level.Frame();
+    }
+
+    bool Flag(const char* name) const { return PlayerScene::GetField(*script, name).get<bool>(); }
+
+    PlayerScene level;
+    engine::GameObject* player = nullptr;
+    engine::Animator* animator = nullptr;
+    TapToMove* tap = nullptr;
+    engine::Image* bar = nullptr;
+    InteractionScript* script = nullptr;
+};
+
+TEST_F(InteractionScriptTest, StartFacesTheDeviceAndSetsTheActionFlags) {
+    struct Case {
+        const char* name;
+        void (*start)(InteractionScript&);
+        glm::vec3 facing;
+        const char* flag;
+    };
+    const Case cases[] = {
+        {"clock", [](InteractionScript& s) { s.ClockInteractionStarted(); }, {1, 0, 0}, "HasClockInteracted"},
+        {"music system 1", [](InteractionScript& s) { s.Music1InteractionStarted(); }, {-1, 0, 0}, "HasMusicInteracted"},
+        {"music system 2", [](InteractionScript& s) { s.Music2InteractionStarted(); }, {0, 0, 1}, "HasMusicInteracted"},
+        {"music system 3", [](InteractionScript& s) { s.Music3InteractionStarted(); }, {0, 0, -1}, "HasMusicInteracted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script->ClockInteractionEnded();
+        script->Music1InteractionEnded();
+        animator->SetBool("CanWalk", true);
+        animator->SetBool("CanStop", true);  // as a halt point leaves it
+        c.start(*script);
+        glm::vec3 forward = player->transform().forward();
+        EXPECT_GT(glm::dot(glm::normalize(glm::vec3(forward.x, 0, forward.z)), c.facing), 0.99f);
+        EXPECT_TRUE(animator->GetBool("CanAction"));
+        EXPECT_FALSE(animator->GetBool("CanWalk"));
+        EXPECT_FALSE(animator->GetBool("CanStop"));
+        EXPECT_TRUE(Flag(c.flag));
+    }
+}
+
+TEST_F(InteractionScriptTest, BarFillsAtTheDevicesRate) {
+    struct Case {
+        const char* name;
+        bool clock, music;
+        float seconds, fill;
+    };
+    const Case cases[] = {
+        {"clock, 2 s", true, false, 2, 0.5f},
+        {"clock, just before full", true, false, 3.9f, 0.975f},
+        {"clock, full after 1/ClockFactor s and stays full", true, false, 6, 1},
+        {"music, 2 s", false, true, 2, 0.4f},
+        {"both: the clock's rate wins", true, true, 2, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script->ClockInteractionEnded();
+        script->Music3InteractionEnded();
+        level.Frame();
+        ASSERT_EQ(bar->fillAmount(), 0);
+        if (c.music) script->Music1InteractionStarted();
+        if (c.clock) script->ClockInteractionStarted();
+        level.Seconds(c.seconds);
+        EXPECT_NEAR(bar->fillAmount(), c.fill, 0.01f);
+        EXPECT_FALSE(tap->enabled());
+    }
+}
+
+TEST_F(InteractionScriptTest, EndingTheClockFallsBackToTheMusicRate) {
+    script->Music1InteractionStarted();
+    script->ClockInteractionStarted();
+    level.Seconds(1);
+    script->ClockInteractionEnded();
+    EXPECT_FALSE(animator->GetBool("CanAction"));
+    level.Seconds(1);
+    EXPECT_NEAR(bar->fillAmount(), 0.25f + 0.2f, 0.01f) << "the bar goes on from where it was";
+    EXPECT_FALSE(tap->enabled());
+}
+
+TEST_F(InteractionScriptTest, AnyMusicEndEndsAnyMusicInteraction) {
+    script->Music1InteractionStarted();
+    level.Seconds(1);
+    ASSERT_GT(bar->fillAmount(), 0);
+    script->Music2InteractionEnded();
+    EXPECT_FALSE(Flag("HasMusicInteracted"));
+    level.Frame();
+    EXPECT_EQ(bar->fillAmount(), 0);
+    EXPECT_TRUE(tap->enabled());
+}
+
+TEST_F(InteractionScriptTest, TimeScaleZeroFreezesTheBar) {
+    script->ClockInteractionStarted();
+    level.Seconds(1);
+    const float before = bar->fillAmount();
+    engine::Time::SetTimeScale(0);
+    level.Seconds(2);
+    EXPECT_EQ(bar->fillAmount(), before);
+    EXPECT_FALSE(tap->enabled());
+}
+
+TEST_F(InteractionScriptTest, IdleReenablesTapToMoveEveryFrame) {
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        tap->SetEnabled(false);
+        level.Frame();
+        EXPECT_TRUE(tap->enabled());
+        EXPECT_EQ(bar->fillAmount(), 0);
+    }
+}
+
+TEST_F(InteractionScriptTest, EndWithoutStartOnlyClearsTheAction) {
+    animator->SetBool("CanAction", true);
+    script->Music3InteractionEnded();
+    EXPECT_FALSE(animator->GetBool("CanAction"));
+    EXPECT_FALSE(Flag("HasMusicInteracted"));
+    level.Frame();
+    EXPECT_TRUE(tap->enabled());
+}
+
+}  // namespace
