@@ -188,9 +188,21 @@ Pose PoseFor(const Animator* animator) {
     return pose;
 }
 
+bool IsCharacter(const GameObject& object) {
+    return object.CompareTag("Player") || object.GetComponent<Animator>() != nullptr;
+}
+
+// The character a capsule draws: its own object, or the parent it is the body of (prefabs
+// keep the body on a child so it stands on the floor while the agent sits at the feet).
+const GameObject* FigureOwner(const MeshRenderer& renderer) {
+    const GameObject& object = renderer.gameObject();
+    if (IsCharacter(object)) return &object;
+    const GameObject* parent = object.parent();
+    return parent && IsCharacter(*parent) ? parent : nullptr;
+}
+
 bool IsFigure(const MeshRenderer& renderer) {
-    if (renderer.shape != "capsule") return false;
-    return renderer.gameObject().CompareTag("Player") || renderer.GetComponent<Animator>() != nullptr;
+    return renderer.shape == "capsule" && FigureOwner(renderer) != nullptr;
 }
 
 }  // namespace
@@ -366,7 +378,8 @@ void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float e
     // Parts in the object's space, around its capsule: width w, height h, feet at -h/2.
     float w = renderer.size.x;
     float h = renderer.size.y * 2;
-    Pose pose = PoseFor(renderer.GetComponent<Animator>());
+    const GameObject* owner = FigureOwner(renderer);
+    Pose pose = PoseFor(owner ? owner->GetComponent<Animator>() : nullptr);
     glm::mat4 root = glm::translate(renderer.transform().localToWorldMatrix(), {0, pose.lift * h, 0});
     auto part = [&](const char* shape, glm::vec3 centre, glm::vec3 scale, glm::vec4 c, const glm::mat4* pivot = nullptr) {
         glm::mat4 m = pivot ? *pivot : root;
