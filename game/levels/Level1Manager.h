@@ -1,0 +1,49 @@
+// Level 1's manager: mirrors the devices' flowchart variables into the guards' distraction
+// flags, runs the devices' animations and sounds, shows the key, and opens the keypad once
+// the key is held and the exit reached.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class AudioSource;
+class Flowchart;
+class GameObject;
+}
+
+class Level1Manager : public engine::Behaviour {
+    TIPTOE_REGISTERED(Level1Manager);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+public:
+    engine::Flowchart* ClockFlowchart = nullptr;
+    engine::Flowchart* Sound1Flowchart = nullptr;
+    engine::Flowchart* Sound2Flowchart = nullptr;
+    engine::GameObject* Player = nullptr;        // no step reads it
+    engine::GameObject* Enemy1 = nullptr;        // answers the clock and music system 1
+    engine::GameObject* Enemy2 = nullptr;        // answers music system 2
+    engine::GameObject* KeyObject = nullptr;
+    engine::GameObject* ClockObject = nullptr;   // animates with "CanAnimate"
+    engine::GameObject* MusicSystem1 = nullptr;  // animates with "CanAnimate"
+    engine::GameObject* MusicSystem2 = nullptr;  // no step reads it
+    engine::GameObject* KeypadCanvas = nullptr;
+private:
+    bool IsClockInteracted = false;
+    bool IsSound1Interacted = false;
+    bool IsSound2Interacted = false;
+public:
+    static inline bool IsKeyFound = false;
+    engine::GameObject* KeyImage = nullptr;
+    static inline bool IsExitFound = false;
+
+private:
+    void ReadDeviceVariables();
+    void ShowKey();
+    void RunClock();
+    void RunMusicSystem1();
+    void RunMusicSystem2();
+    void OpenKeypadWhenDone();
+};
