@@ -9,6 +9,8 @@ class GameObject;
 }
 
 class Level2Manager : public engine::Behaviour {
+    TIPTOE_REGISTERED(Level2Manager);
+
 protected:
     void Start() override;
     void Update() override;
