@@ -16,8 +16,8 @@ TIPTOE_REGISTER(Enemy2AI) {
         .Field("Nav", &Enemy2AI::Nav)
         .Field("Anim", &Enemy2AI::Anim)
         .Field("Distraction1", &Enemy2AI::Distraction1)
-        .Field("Distraction2", &Enemy2AI::Distraction2)
-        .Field("Distraction3", &Enemy2AI::Distraction3)
+        .Field("Distraction2", &Enemy2AI::Distraction2).Optional()  // only flags a level raises need a device
+        .Field("Distraction3", &Enemy2AI::Distraction3).Optional()
         .Field("ClockFlowchart", &Enemy2AI::ClockFlowchart)
         .Field("Sound1Flowchart", &Enemy2AI::Sound1Flowchart)
         .Field("Sound2Flowchart", &Enemy2AI::Sound2Flowchart)

@@ -17,8 +17,8 @@ TIPTOE_REGISTER(TTenemyAI) {
         .Field("Nav", &TTenemyAI::Nav)
         .Field("Anim", &TTenemyAI::Anim)
         .Field("Distraction1", &TTenemyAI::Distraction1)
-        .Field("Distraction2", &TTenemyAI::Distraction2)
-        .Field("Distraction3", &TTenemyAI::Distraction3)
+        .Field("Distraction2", &TTenemyAI::Distraction2).Optional()  // only flags a level raises need a device
+        .Field("Distraction3", &TTenemyAI::Distraction3).Optional()
         .Field("ClockFlowchart", &TTenemyAI::ClockFlowchart)
         .Field("Sound1Flowchart", &TTenemyAI::Sound1Flowchart)
         .Field("Sound2Flowchart", &TTenemyAI::Sound2Flowchart)

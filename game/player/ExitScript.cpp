@@ -75,7 +75,7 @@ void ExitScript::EnterLevelExit(int sceneIndex) {
 
 TIPTOE_REGISTER(ExitScript) {
     registry.Type<ExitScript>("ExitScript")
-        .Field("SecondFlowchart", &ExitScript::SecondFlowchart)
+        .Field("SecondFlowchart", &ExitScript::SecondFlowchart).Optional()  // only the tutorial has an exit dialogue
         .Field("GetKeyCanvas", &ExitScript::GetKeyCanvas)
         .Field("counter", &ExitScript::counter);
 }
