@@ -54,8 +54,10 @@ int RunWindow(engine::Engine& engine, const Options& options) {
     }
     auto last = std::chrono::steady_clock::now();
     long frames = 0;
+    bool screenshot = !options.screenshot.empty();
     while (!engine.quitRequested() && !engine::Input::quitRequested()) {
-        if (engine::Input::appPaused()) {
+        // A screenshot run renders its frames whatever the focus: other windows may take it.
+        if (engine::Input::appPaused() && !screenshot) {
             // In the background: no game time passes; events still arrive to wake us.
             engine::Input::PollSdlEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -65,11 +67,11 @@ int RunWindow(engine::Engine& engine, const Options& options) {
         auto now = std::chrono::steady_clock::now();
         float frameTime = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (!options.screenshot.empty()) frameTime = kHeadlessFrameTime;
+        if (screenshot) frameTime = kHeadlessFrameTime;
         engine.RunFrame(frameTime);
         HandleDesktopKeys();
         ++frames;
-        if (!options.screenshot.empty() && render->screenshotDone()) return render->screenshotOk() ? 0 : 1;
+        if (screenshot && render->screenshotDone()) return render->screenshotOk() ? 0 : 1;
     }
     return 0;
 }

@@ -256,6 +256,9 @@ private:
             code = Report(1, "scenario " + m_file + ": " + step + ": wanted " + f.wanted + ", got " + f.got);
         } catch (const Invalid& e) {
             code = Report(2, "scenario " + m_file + ": step " + std::to_string(m_step) + ": " + e.what);
+        } catch (const engine::Json::exception& e) {
+            // A value of the wrong kind that no check above caught: still an invalid scenario.
+            code = Report(2, "scenario " + m_file + ": step " + std::to_string(m_step) + ": " + e.what());
         }
         m_events = nullptr;
         m_engine = nullptr;
@@ -434,7 +437,9 @@ private:
     }
 
     void Gesture(const Json& gesture) {
-        auto& [kind, value] = *gesture.items().begin();
+        auto it = gesture.begin();
+        const std::string& kind = it.key();
+        const Json& value = it.value();
         engine::GestureEvent event{};
         if (kind == "drag" || kind == "swipe") {
             event.kind = kind == "drag" ? engine::GestureEvent::Kind::Drag : engine::GestureEvent::Kind::Swipe;
@@ -607,7 +612,9 @@ private:
         if (key == "active") return Compare(failure, "\"" + name + "\" active", object ? Json(object->activeInHierarchy()) : Json("no such object"), expected);
         if (!object) return Fail(failure, "an object named \"" + name + "\"", "none");
         if (key == "near") {
-            if (!expected.is_array() || expected.size() != 4) throw Invalid{"near \"" + name + "\" wants [x, y, z, tolerance]"};
+            bool numbers = expected.is_array() && expected.size() == 4;
+            for (size_t i = 0; numbers && i < 4; ++i) numbers = expected[i].is_number();
+            if (!numbers) throw Invalid{"near \"" + name + "\" wants [x, y, z, tolerance]"};
             glm::vec3 want(expected[0].get<float>(), expected[1].get<float>(), expected[2].get<float>());
             glm::vec3 at = object->transform().position();
             if (glm::distance(at, want) <= expected[3].get<float>()) return true;

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/Monkey.h"
 #include "app/Options.h"
 #include "app/Scenario.h"
+#include "app/Validator.h"
 #include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
@@ -26,5 +28,7 @@ int main(int argc, char** argv) {
     }
     engine::Log::SetPrintLevel(options.logLevel);
     if (!options.scenario.empty()) return app::RunScenario(options.scenario, options);
+    if (options.validate) return app::RunValidator(options);
+    if (options.monkeySeed) return app::RunMonkey(options);
     return app::RunGame(options);
 }

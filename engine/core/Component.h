@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class Behaviour;
 class Collider;
 class GameObject;
 class Registry;
@@ -48,7 +49,14 @@ public:
     bool awoken() const { return m_awoken; }
     bool started() const { return m_started; }
 
+    // This component as a Behaviour, or null; without dynamic_cast, which the frame loop would
+    // otherwise pay for every component of every object every frame.
+    Behaviour* AsBehaviour();
+
 protected:
+    struct BehaviourTag {};
+    explicit Component(BehaviourTag) : m_isBehaviour(true) {}
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -67,10 +75,13 @@ private:
     GameObject* m_gameObject = nullptr;
     bool m_awoken = false;
     bool m_started = false;
+    bool m_isBehaviour = false;
 };
 
 class Behaviour : public Component {
 public:
+    Behaviour() : Component(BehaviourTag{}) {}
+
     bool enabled() const { return m_enabled; }
     // OnEnable/OnDisable follow when the object is active.
     void SetEnabled(bool enabled);
@@ -83,6 +94,8 @@ public:
 private:
     bool m_enabled = true;
 };
+
+inline Behaviour* Component::AsBehaviour() { return m_isBehaviour ? static_cast<Behaviour*>(this) : nullptr; }
 
 } // namespace engine
 

@@ -31,7 +31,7 @@ void TearDown(GameObject& object) {
     bool wasActive = object.activeInHierarchy();
     for (size_t i = 0; i < object.components().size(); ++i) {
         Component& c = *object.components()[i];
-        auto* behaviour = dynamic_cast<Behaviour*>(&c);
+        auto* behaviour = c.AsBehaviour();
         if (wasActive && behaviour && behaviour->enabled() && c.awoken()) Component::Invoke(c, Callback::OnDisable);
     }
     object.MarkDestroyed();
@@ -158,7 +158,7 @@ void Engine::StartNewComponents() {
         for (size_t i = 0; i < object->components().size(); ++i) {
             if (!object->activeInHierarchy()) break;
             Component& c = *object->components()[i];
-            auto* behaviour = dynamic_cast<Behaviour*>(&c);
+            auto* behaviour = c.AsBehaviour();
             if (!behaviour || c.m_started || !c.m_awoken || !behaviour->enabled()) continue;
             c.m_started = true;
             Component::Invoke(c, Callback::Start);
@@ -173,7 +173,7 @@ void Engine::RunPhysicsSteps(int steps) {
             for (size_t i = 0; i < object->components().size(); ++i) {
                 if (!object->activeInHierarchy() || object->destroyed()) break;
                 Component& c = *object->components()[i];
-                auto* behaviour = dynamic_cast<Behaviour*>(&c);
+                auto* behaviour = c.AsBehaviour();
                 if (!behaviour || !c.m_started || !behaviour->enabled()) continue;
                 Component::Invoke(c, Callback::FixedUpdate);
             }
@@ -189,7 +189,7 @@ void Engine::UpdateBehaviours() {
         for (size_t i = 0; i < object->components().size(); ++i) {
             if (!object->activeInHierarchy() || object->destroyed()) break;
             Component& c = *object->components()[i];
-            auto* behaviour = dynamic_cast<Behaviour*>(&c);
+            auto* behaviour = c.AsBehaviour();
             if (!behaviour || !c.m_started || !behaviour->enabled()) continue;
             Component::Invoke(c, Callback::Update);
         }

@@ -29,7 +29,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     if (m_activeInHierarchy && m_scene->live()) {
         added.m_awoken = true;
         Component::Invoke(added, Callback::Awake);
-        auto* behaviour = dynamic_cast<Behaviour*>(&added);
+        auto* behaviour = added.AsBehaviour();
         if (behaviour && behaviour->enabled() && m_activeInHierarchy) Component::Invoke(added, Callback::OnEnable);
     }
     return added;
@@ -72,7 +72,7 @@ void GameObject::AwakeAndEnable() {
             Component::Invoke(c, Callback::Awake);
         }
         if (!m_activeInHierarchy) break;  // Awake may deactivate its own object
-        auto* behaviour = dynamic_cast<Behaviour*>(&c);
+        auto* behaviour = c.AsBehaviour();
         if (behaviour && behaviour->enabled()) Component::Invoke(c, Callback::OnEnable);
     }
 }
@@ -80,7 +80,7 @@ void GameObject::AwakeAndEnable() {
 void GameObject::DisableComponents() {
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component& c = *m_components[i];
-        auto* behaviour = dynamic_cast<Behaviour*>(&c);
+        auto* behaviour = c.AsBehaviour();
         if (behaviour && behaviour->enabled() && c.m_awoken) Component::Invoke(c, Callback::OnDisable);
     }
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <SDL2/SDL_filesystem.h>
@@ -44,6 +45,14 @@ std::string DefaultFolder() {
     return folder;
 }
 
+// A whole number an int holds: larger ones would come back cut to another value.
+bool FitsInt(const Json& value) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max());
+    if (!value.is_number_integer()) return false;
+    int64_t v = value.get<int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
 void ReadFile(PrefsState& state) {
     state.values.clear();
     std::ifstream in(state.path);
@@ -54,7 +63,7 @@ void ReadFile(PrefsState& state) {
         Json data = Json::parse(text.str());
         if (!data.is_object()) throw std::runtime_error("not an object");
         for (auto& [key, value] : data.items()) {
-            if (!value.is_number_integer()) throw std::runtime_error("\"" + key + "\" is not a whole number");
+            if (!FitsInt(value)) throw std::runtime_error("\"" + key + "\" is not a whole number in range");
             state.values[key] = value.get<int>();
         }
     } catch (const std::exception& e) {

@@ -55,6 +55,7 @@ private:
 
 // co_await Wait(seconds): seconds of scaled game time (time scale 0 stops the wait).
 struct Wait {
+    explicit Wait(float waitSeconds) : seconds(waitSeconds) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const noexcept;

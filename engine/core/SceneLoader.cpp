@@ -216,7 +216,8 @@ private:
             int nth = seen[type]++;
             bool merged = false;
             for (auto& existing : components) {
-                if (existing.value("type", "") != type || nth-- > 0) continue;
+                // A prefab's malformed entry is reported when components are created.
+                if (TypeOf(existing) != type || nth-- > 0) continue;
                 for (auto& [k, v] : component.items()) existing[k] = v;
                 merged = true;
                 break;
@@ -225,6 +226,11 @@ private:
         }
         out["components"] = components;
         return out;
+    }
+
+    static std::string TypeOf(const Json& component) {
+        if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) return "";
+        return component["type"].get<std::string>();
     }
 
     void CreateObjects() {

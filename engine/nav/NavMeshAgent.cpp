@@ -33,8 +33,14 @@ NavMeshAgent::~NavMeshAgent() {
 
 void NavMeshAgent::SetDestination(glm::vec3 p) {
     if (!isActiveAndEnabled()) return;
+    // The same point on the same mesh would snap to the same goal: skip the mesh query.
+    if (m_hasPath && m_world && p == m_asked && m_askedMesh == m_world->meshVersion()) return;
     glm::vec3 target = p;
     if (m_world && !m_world->navMesh().empty() && !m_world->navMesh().NearestPoint(p, target)) return;
+    if (m_world) {
+        m_asked = p;
+        m_askedMesh = m_world->meshVersion();
+    }
     // The same goal again (guards repeat theirs every frame) keeps the path it has.
     if (m_hasPath && glm::distance(target, m_destination) < 1e-3f) return;
     m_destination = target;

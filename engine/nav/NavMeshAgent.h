@@ -3,6 +3,8 @@
 // step by scaled time.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -61,6 +63,8 @@ private:
     int m_crowdIndex = -1;               // slot in the world's crowd, -1 while outside it
     glm::vec3 m_destination{0};
     glm::vec3 m_lastPosition{0};        // where the agent step left the transform
+    glm::vec3 m_asked{0};               // the point last given to SetDestination, and on which mesh
+    uint64_t m_askedMesh = 0;
     bool m_hasPath = false;
     bool m_moveRequested = false;       // the crowd has (or will get) the destination
     bool m_isStopped = false;

@@ -106,6 +106,7 @@ void NavigationWorld::SceneEnding(Scene&) {
     FreeCrowd();
     m_mesh.Clear();
     m_meshScene = nullptr;
+    ++m_meshVersion;
 }
 
 bool NavigationWorld::RebuildNavMesh() {
@@ -140,6 +141,7 @@ bool NavigationWorld::Rebuild(Scene& scene, const NavMeshSettings& settings) {
     FreeCrowd();
     const auto started = std::chrono::steady_clock::now();
     const bool built = m_mesh.Build(CollectGeometry(scene), settings);
+    ++m_meshVersion;
     m_buildMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     m_meshScene = &scene;
@@ -149,7 +151,17 @@ bool NavigationWorld::Rebuild(Scene& scene, const NavMeshSettings& settings) {
         if (wanted) Log::Warning("scene \"" + scene.name() + "\": navigation mesh has no walkable area");
         return false;
     }
-    MakeCrowd(std::max(kMinCrowdCapacity, static_cast<int>(m_agents.size()) * 3 / 2));
+    // Sized for the scene's agents, which mostly register after the build: growing the crowd
+    // one doubling at a time would re-add every agent each time.
+    size_t agents = m_agents.size();
+    for (auto& object : scene.objects()) {
+        if (object->destroyed() || !ActiveChain(*object)) continue;
+        for (auto& c : object->components()) {
+            auto* agent = dynamic_cast<NavMeshAgent*>(c.get());
+            if (agent && agent->enabled() && !agent->m_world) ++agents;
+        }
+    }
+    MakeCrowd(std::max(kMinCrowdCapacity, static_cast<int>(agents) * 3 / 2));
     return true;
 }
 

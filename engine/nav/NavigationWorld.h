@@ -40,6 +40,8 @@ public:
     bool RebuildNavMesh();
     bool RebuildNavMesh(const NavMeshSettings& settings);
     double lastBuildMilliseconds() const { return m_buildMilliseconds; }
+    // Changes whenever the mesh is built or cleared.
+    uint64_t meshVersion() const { return m_meshVersion; }
 
     const NavMesh& navMesh() const { return m_mesh; }
     bool NearestPoint(glm::vec3 p, glm::vec3& onMesh) const { return m_mesh.NearestPoint(p, onMesh); }
@@ -82,6 +84,7 @@ private:
     int m_crowdCapacity = 0;
     std::vector<NavMeshAgent*> m_agents;  // enabled agents of the scene, in or waiting for the crowd
     double m_buildMilliseconds = 0;
+    uint64_t m_meshVersion = 1;
 };
 
 } // namespace engine

@@ -14,6 +14,7 @@
 
 class btCollisionObject;
 class btConvexShape;
+struct btDbvtNode;
 
 namespace engine {
 
@@ -67,6 +68,8 @@ private:
     bool m_syncedTrigger = false;
     Layer m_syncedLayer = Layer::Default;
     int m_group = 0;
+    btDbvtNode* m_solidLeaf = nullptr;
+    uint64_t m_posedAt = 0;  // the world's pose clock when it last moved or changed shape  // in the world's tree of ray targets, when a ray can hit it
 };
 
 } // namespace engine

@@ -19,6 +19,12 @@ namespace {
 
 constexpr float kFarthestRay = 1.0e6f;  // an unbounded cast still needs an end for the tree
 constexpr float kMinSize = 1.0e-4f;
+// A moving ray target keeps its leaf until it strays this far: guards walk, the tree rests.
+constexpr float kLeafMargin = 0.2f;
+// Casts from one point share the targets around it up to this reach; longer ones walk the tree.
+constexpr float kShareReach = 16.0f;
+constexpr float kShareSlack = 1.0e-3f;  // rounding in the callers' rim points must not miss the box
+constexpr int kTreePassesPerStep = 8;
 
 struct {
     Engine* engine = nullptr;
@@ -49,30 +55,27 @@ int GroupOf(const Collider& collider) {
 
 int MaskOf(int collisionGroup) { return collisionGroup == group::kTrigger ? group::kTriggerMask : group::kSolidMask; }
 
-// Nearest solid hit along a ray, from the broadphase tree's leaves.
-struct NearestRayHit : btDbvt::ICollide {
-    using btDbvt::ICollide::Process;
-    glm::vec3 origin;
-    glm::vec3 direction;
-    float nearest;
-    Collider* collider = nullptr;
-    glm::vec3 normal{0};
-
-    void Process(const btDbvtNode* leaf) override {
-        auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-        // Triggers and the IgnoreRaycast layer are in other groups.
-        if (proxy->m_collisionFilterGroup != group::kSolid) return;
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        auto* candidate = static_cast<Collider*>(object->getUserPointer());
-        float distance = 0;
-        glm::vec3 n{0};
-        if (!candidate->worldShape().Raycast(origin, direction, nearest, distance, n)) return;
-        if (collider && distance >= nearest) return;
-        nearest = distance;
-        collider = candidate;
-        normal = n;
+// Whether a ray from origin meets the box before nearest; inverse is 1 / direction per axis.
+bool RayMeetsBox(const btDbvtVolume& box, glm::vec3 origin, glm::vec3 inverse, float nearest) {
+    const btVector3& lo = box.Mins();
+    const btVector3& hi = box.Maxs();
+    float enter = 0;
+    float leave = nearest;
+    for (int i = 0; i < 3; ++i) {
+        float t0 = (float(lo[i]) - origin[i]) * inverse[i];
+        float t1 = (float(hi[i]) - origin[i]) * inverse[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
     }
-};
+    return enter <= leave;
+}
+
+bool BoxesMeet(const btDbvtVolume& box, glm::vec3 lo, glm::vec3 hi) {
+    const btVector3& a = box.Mins();
+    const btVector3& b = box.Maxs();
+    return a.x() <= hi.x && b.x() >= lo.x && a.y() <= hi.y && b.y() >= lo.y && a.z() <= hi.z && b.z() >= lo.z;
+}
 
 // Exact overlap of two shapes whose bounds touch.
 struct TouchTest : btCollisionWorld::ContactResultCallback {
@@ -114,7 +117,29 @@ struct PhysicsWorld::Bullet {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-    btAlignedObjectArray<const btDbvtNode*> rayStack;  // kept between casts: no allocation per cast
+    btDbvt rayTargets;  // leaves hold the Collider
+};
+
+// One cast in progress: the nearest hit so far.
+struct PhysicsWorld::RayProbe {
+    glm::vec3 origin{0};
+    glm::vec3 direction{0};
+    glm::vec3 inverse{0};
+    float nearest = 0;
+    Collider* collider = nullptr;
+    glm::vec3 normal{0};
+
+    void Test(const btDbvtNode* leaf) {
+        if (!RayMeetsBox(leaf->volume, origin, inverse, nearest)) return;
+        auto* candidate = static_cast<Collider*>(leaf->data);
+        float distance = 0;
+        glm::vec3 n{0};
+        if (!candidate->worldShape().Raycast(origin, direction, nearest, distance, n)) return;
+        if (collider && distance >= nearest) return;
+        nearest = distance;
+        collider = candidate;
+        normal = n;
+    }
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine), m_bullet(std::make_unique<Bullet>()) {}
@@ -122,6 +147,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine), m_bullet(std::mak
 PhysicsWorld::~PhysicsWorld() {
     // Colliders may outlive the world (the scene goes after the subsystems): they forget it.
     for (Collider* collider : m_inWorld) {
+        DropRayTarget(*collider);
         m_bullet->world.removeCollisionObject(collider->m_object.get());
         collider->m_slot = -1;
     }
@@ -160,10 +186,37 @@ void PhysicsWorld::AddToBullet(Collider& collider) {
     btCollisionObject* object = collider.m_object.get();
     object->setCollisionFlags(collider.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
     m_bullet->world.addCollisionObject(object, collider.m_group, MaskOf(collider.m_group));
+    PlaceRayTarget(collider);
+}
+
+void PhysicsWorld::PlaceRayTarget(Collider& collider) {
+    if (collider.m_group != group::kSolid) {
+        DropRayTarget(collider);
+        return;
+    }
+    btVector3 lo, hi;
+    collider.m_bulletShape->getAabb(collider.m_object->getWorldTransform(), lo, hi);
+    btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    if (!collider.m_solidLeaf) {
+        // Tight at first: most targets (floors, walls) never move, and a ray skimming a floor
+        // should not reach its exact test. Only one that moves gets the margin.
+        collider.m_solidLeaf = m_bullet->rayTargets.insert(bounds, &collider);
+        ++m_targetsVersion;
+    } else if (m_bullet->rayTargets.update(collider.m_solidLeaf, bounds, kLeafMargin)) {
+        ++m_targetsVersion;
+    }
+}
+
+void PhysicsWorld::DropRayTarget(Collider& collider) {
+    if (!collider.m_solidLeaf) return;
+    m_bullet->rayTargets.remove(collider.m_solidLeaf);
+    collider.m_solidLeaf = nullptr;
+    ++m_targetsVersion;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
     if (collider.m_slot < 0) return;
+    DropRayTarget(collider);
     m_bullet->world.removeCollisionObject(collider.m_object.get());
     Collider* last = m_inWorld.back();
     m_inWorld[collider.m_slot] = last;
@@ -207,11 +260,13 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
         AddToBullet(collider);
     } else {
         m_bullet->world.updateSingleAabb(collider.m_object.get());
+        PlaceRayTarget(collider);
     }
 }
 
 void PhysicsWorld::Pose(Collider& collider) {
     const Transform& transform = collider.transform();
+    collider.m_posedAt = ++m_poseClock;
     collider.m_syncedVersion = transform.worldVersion();
     collider.m_syncedSize = collider.sizeFields();
     collider.m_syncedCenter = collider.center;
@@ -239,25 +294,75 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     if (!(length > 0) || !(maxDistance >= 0)) return false;
     SyncIfStale();
 
-    NearestRayHit ray;
+    RayProbe ray;
     ray.origin = origin;
     ray.direction = direction / length;
     ray.nearest = std::min(maxDistance, kFarthestRay);
-    btVector3 from = ToBullet(origin);
-    btVector3 to = ToBullet(origin + ray.direction * ray.nearest);
-    btVector3 inverse;
-    for (int i = 0; i < 3; ++i) inverse[i] = ray.direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / ray.direction[i];
-    unsigned int signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
-    btVector3 none(0, 0, 0);
-    for (btDbvt& tree : m_bullet->broadphase.m_sets) {
-        tree.rayTestInternal(tree.m_root, from, to, inverse, signs, ray.nearest, none, none, m_bullet->rayStack, ray);
+    for (int i = 0; i < 3; ++i) ray.inverse[i] = ray.direction[i] == 0 ? float(BT_LARGE_FLOAT) : 1 / ray.direction[i];
+
+    const glm::vec3 end = origin + ray.direction * ray.nearest;
+    const glm::vec3 lo = glm::min(origin, end);
+    const glm::vec3 hi = glm::max(origin, end);
+    const bool sharedHolds = m_sharedVersion == m_targetsVersion &&
+                             glm::all(glm::greaterThanEqual(lo, m_sharedMin)) &&
+                             glm::all(glm::lessThanEqual(hi, m_sharedMax));
+    if (sharedHolds) {
+        CastThroughShared(ray);
+    } else if (ray.nearest <= kShareReach) {
+        // A short cast gathers what lies within its reach all round: the next casts from here
+        // (the rest of a fan or a cone's rim) test only that.
+        ShareTargetsAround(origin, ray.nearest * (1 + kShareSlack) + kShareSlack);
+        CastThroughShared(ray);
+    } else {
+        CastThroughTree(ray);
     }
+
     if (!ray.collider) return false;
     hit.point = origin + ray.direction * ray.nearest;
     hit.distance = ray.nearest;
     hit.normal = ray.normal;
     hit.collider = ray.collider;
     return true;
+}
+
+void PhysicsWorld::CastThroughTree(RayProbe& ray) {
+    m_walk.clear();
+    if (m_bullet->rayTargets.m_root) m_walk.push_back(m_bullet->rayTargets.m_root);
+    while (!m_walk.empty()) {
+        const btDbvtNode* node = m_walk.back();
+        m_walk.pop_back();
+        if (node->isleaf()) {
+            ray.Test(node);
+            continue;
+        }
+        if (!RayMeetsBox(node->volume, ray.origin, ray.inverse, ray.nearest)) continue;
+        m_walk.push_back(node->childs[0]);
+        m_walk.push_back(node->childs[1]);
+    }
+}
+
+void PhysicsWorld::CastThroughShared(RayProbe& ray) const {
+    for (const btDbvtNode* leaf : m_shared) ray.Test(leaf);
+}
+
+void PhysicsWorld::ShareTargetsAround(glm::vec3 origin, float reach) {
+    m_sharedMin = origin - glm::vec3(reach);
+    m_sharedMax = origin + glm::vec3(reach);
+    m_sharedVersion = m_targetsVersion;
+    m_shared.clear();
+    m_walk.clear();
+    if (m_bullet->rayTargets.m_root) m_walk.push_back(m_bullet->rayTargets.m_root);
+    while (!m_walk.empty()) {
+        const btDbvtNode* node = m_walk.back();
+        m_walk.pop_back();
+        if (!BoxesMeet(node->volume, m_sharedMin, m_sharedMax)) continue;
+        if (node->isleaf()) {
+            m_shared.push_back(node);
+        } else {
+            m_walk.push_back(node->childs[0]);
+            m_walk.push_back(node->childs[1]);
+        }
+    }
 }
 
 bool PhysicsWorld::Linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit) {
@@ -299,9 +404,11 @@ void PhysicsWorld::PhysicsStep() {
 }
 
 void PhysicsWorld::RebalanceAfterManyAdds() {
-    // Bullet's tree is tuned a little each step; a scene built at once casts slowly until then.
+    // The trees are tuned a little each step; a scene built at once casts slowly until then.
+    m_bullet->rayTargets.optimizeIncremental(kTreePassesPerStep);
     if (m_addedSinceRebalance < 64 || m_addedSinceRebalance * 4 < m_inWorld.size()) return;
     m_bullet->broadphase.optimize();
+    m_bullet->rayTargets.optimizeTopDown();
     m_addedSinceRebalance = 0;
 }
 
@@ -310,15 +417,24 @@ void PhysicsWorld::FindOverlaps() {
     m_overlaps.clear();
     btBroadphasePairArray& pairs = m_bullet->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
-        auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-        auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-        // Bounds overlap; the shapes may not.
-        TouchTest touch;
-        m_bullet->world.contactPairTest(a, b, touch);
-        if (!touch.touching) continue;
+        btBroadphasePair& pair = pairs[i];
+        auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         auto* first = static_cast<Collider*>(a->getUserPointer());
         auto* second = static_cast<Collider*>(b->getUserPointer());
-        m_overlaps.push_back(TriggerPair::Of(first->m_id, second->m_id));
+        // The pair remembers its last answer and the pose clock then (a waypoint on the floor
+        // is asked every step); Bullet leaves this field to its users and zeroes it in new pairs.
+        const auto remembered = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
+        const uint64_t askedAt = remembered >> 1;
+        bool touching = remembered & 1;
+        if (askedAt == 0 || first->m_posedAt > askedAt || second->m_posedAt > askedAt) {
+            // Bounds overlap; the shapes may not.
+            TouchTest touch;
+            m_bullet->world.contactPairTest(a, b, touch);
+            touching = touch.touching;
+            pair.m_internalInfo1 = reinterpret_cast<void*>(uintptr_t(m_poseClock << 1) | uintptr_t(touching));
+        }
+        if (touching) m_overlaps.push_back(TriggerPair::Of(first->m_id, second->m_id));
     }
 }
 

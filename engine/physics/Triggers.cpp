@@ -21,7 +21,7 @@ void TellObject(Collider& self, Callback callback, Collider& other) {
     // By index: a callback may add components to the object.
     for (size_t i = 0; i < object.components().size(); ++i) {
         if (!object.activeInHierarchy() || object.destroyed()) return;
-        auto* behaviour = dynamic_cast<Behaviour*>(object.components()[i].get());
+        auto* behaviour = object.components()[i]->AsBehaviour();
         if (!behaviour) continue;
         Component::Invoke(*behaviour, callback, &other);
     }

@@ -1,6 +1,8 @@
 // The window, its GL context and the order of one drawn frame.
 #include "engine/render/RenderSystem.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -80,6 +82,12 @@ RenderSystem* RenderSystem::Current() {
 }
 
 bool RenderSystem::DisplayAvailable() {
+    // With nothing to connect to, don't let the video drivers probe (and complain) at all.
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) return false;
     bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -98,7 +98,7 @@ TEST(Screenshot, ShowsTheObjectsWhereTheCameraProjectsThem) {
     std::ofstream(dir / "scenes" / "Shot.json") << kScene;
     fs::path png = dir / "shot.png";
 
-    std::string command = std::string(TIPTOE_BINARY) + " --assets " + dir.string() + " --data " + (dir / "data").string() +
+    std::string command = "timeout 120 " + std::string(TIPTOE_BINARY) + " --assets " + dir.string() + " --data " + (dir / "data").string() +
                           " --scene Shot --screenshot " + png.string() + " --frames 5";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;

@@ -1,0 +1,78 @@
+// Runs the built tiptoe executable as a player would start it, with its own environment, and
+// collects its exit code and output.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace reliability {
+
+struct Run {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// The executable of the same build: build/<name>/app/tiptoe beside build/<name>/tests/.
+inline std::filesystem::path TiptoeBinary() {
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    return self.parent_path().parent_path() / "app" / "tiptoe";
+}
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// env: variables to set; nullopt removes one.
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+inline Run RunTiptoe(const std::vector<std::string>& args, const Environment& env = {}) {
+    static int counter = 0;
+    std::filesystem::path base = std::filesystem::temp_directory_path() /
+                                 ("tiptoe-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::string outFile = base.string() + ".out", errFile = base.string() + ".err";
+    std::string binary = TiptoeBinary().string();
+    pid_t child = ::fork();
+    if (child == 0) {
+        for (auto& [name, value] : env) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr)) ::_exit(126);
+        std::vector<char*> argv;
+        argv.push_back(binary.data());
+        std::vector<std::string> copies = args;
+        for (auto& a : copies) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(binary.c_str(), argv.data());
+        ::_exit(127);
+    }
+    Run run;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child) run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadAll(outFile);
+    run.err = ReadAll(errFile);
+    std::filesystem::remove(outFile);
+    std::filesystem::remove(errFile);
+    return run;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+} // namespace reliability
