@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 
 namespace engine {
 
@@ -26,22 +27,8 @@ constexpr float kLockedAlpha = 0.3f;
 GameObject& MakeRect(Scene& scene, const char* name, GameObject& parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
                      glm::vec2 pivot, glm::vec2 pos, glm::vec2 size) {
     GameObject& object = scene.CreateObject(name, &parent);
-    auto& rect = object.AddComponent<RectTransform>();
-    rect.anchorMin = anchorMin;
-    rect.anchorMax = anchorMax;
-    rect.pivot = pivot;
-    rect.pos = pos;
-    rect.size = size;
+    Place(object, anchorMin, anchorMax, pivot, pos, size);
     return object;
-}
-
-Text& AddText(GameObject& object, std::string text, float size, glm::vec4 color, const char* align) {
-    auto& t = object.AddComponent<Text>();
-    t.text = std::move(text);
-    t.size = size;
-    t.color = color;
-    t.align = align;
-    return t;
 }
 
 Image& AddImage(GameObject& object, glm::vec4 color, const char* sprite = "") {

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 
 namespace engine {
 namespace {
@@ -24,24 +25,6 @@ const glm::vec4 kPanelColour{0.07f, 0.08f, 0.11f, 0.92f};
 const glm::vec4 kButtonColour{0.22f, 0.5f, 0.92f, 1};
 const glm::vec4 kSpeakerColour{1, 0.84f, 0.4f, 1};
 
-RectTransform& Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 pos,
-                     glm::vec2 size) {
-    auto& rect = object.AddComponent<RectTransform>();
-    rect.anchorMin = anchorMin;
-    rect.anchorMax = anchorMax;
-    rect.pivot = pivot;
-    rect.pos = pos;
-    rect.size = size;
-    return rect;
-}
-
-Text& AddText(GameObject& object, float size, glm::vec4 colour, std::string align) {
-    auto& text = object.AddComponent<Text>();
-    text.size = size;
-    text.color = colour;
-    text.align = std::move(align);
-    return text;
-}
 
 // A rounded button whose click runs operation on the box, with a centred label.
 GameObject& MakeButton(Scene& scene, GameObject& parent, GameObject& box, const std::string& name,
@@ -53,7 +36,7 @@ GameObject& MakeButton(Scene& scene, GameObject& parent, GameObject& box, const 
     button.AddComponent<Button>().onClick.push_back({&box, operation, arg});
     GameObject& label = scene.CreateObject(name + "Label", &button);
     Place(label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    AddText(label, 38, glm::vec4(1), "center");
+    AddText(label, "", 38, glm::vec4(1), "center");
     return button;
 }
 
@@ -111,11 +94,11 @@ FlowDialogue& FlowDialogue::Create(Scene& scene) {
 
     GameObject& speaker = scene.CreateObject("DialogueSpeaker", &panel);
     Place(speaker, {0, 0}, {0, 0}, {0, 0}, {228, 18}, {760, 48});
-    box.m_speaker = &AddText(speaker, 38, kSpeakerColour, "left");
+    box.m_speaker = &AddText(speaker, "", 38, kSpeakerColour, "left");
 
     GameObject& line = scene.CreateObject("DialogueText", &panel);
     Place(line, {0, 0}, {0, 0}, {0, 0}, {228, 72}, {760, 160});
-    box.m_text = &AddText(line, 42, glm::vec4(1), "left");
+    box.m_text = &AddText(line, "", 42, glm::vec4(1), "left");
 
     GameObject& next = MakeButton(scene, panel, root, "DialogueContinue", "FlowDialogue.Continue", "");
     Place(next, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {216, 88});
