@@ -13,7 +13,14 @@
 namespace engine {
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 // The named variables and blocks must be this flowchart's own.
 void CheckNames(const std::vector<FlowBlock>& blocks, const FlowVariables& variables) {

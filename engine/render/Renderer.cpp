@@ -13,130 +13,22 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneShaders.h"
+#include "engine/render/ShadowFit.h"
 
 namespace engine {
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-uniform mat4 u_model;
-uniform mat3 u_normalMatrix;
-uniform mat4 u_viewProj;
-uniform mat4 u_lightViewProj;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_lightClip;
-void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = u_normalMatrix * a_normal;
-    v_lightClip = u_lightViewProj * world;
-    gl_Position = u_viewProj * world;
-}
-)";
-
-const char* kLitFragment = R"(#version 330 core
-precision highp float;
-const int kMaxPoints = 16;
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_lightClip;
-out vec4 o_colour;
-uniform vec4 u_colour;
-uniform float u_emissive;
-uniform int u_twoSided;
-uniform vec3 u_cameraPos;
-uniform vec3 u_sky;
-uniform vec3 u_ground;
-uniform vec3 u_towardsSun;
-uniform vec3 u_sunColour;
-uniform sampler2DShadow u_shadowMap;
-uniform int u_pointCount;
-uniform vec4 u_pointPos[kMaxPoints];     // xyz, range
-uniform vec4 u_pointColour[kMaxPoints];  // rgb · intensity, cos of the cone's half angle (-2: all round)
-uniform vec3 u_pointDir[kMaxPoints];     // the way a spot shines
-uniform vec3 u_fogColour;
-uniform float u_fogDensity;
-
-float Shadow(vec3 n) {
-    vec3 p = v_lightClip.xyz / v_lightClip.w * 0.5 + 0.5;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, u_towardsSun), 0.0));
-    vec2 texel = 1.0 / vec2(textureSize(u_shadowMap, 0));
-    // Four filtered taps: each compares four texels, so the edge softens over a texel or two.
-    float lit = 0.0;
-    for (int x = 0; x < 2; ++x)
-        for (int y = 0; y < 2; ++y)
-            lit += texture(u_shadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * texel, p.z - bias));
-    return lit / 4.0;
-}
-
-void main() {
-    vec3 n = normalize(v_normal);
-    vec3 toEye = normalize(u_cameraPos - v_world);
-    if (u_twoSided == 1 && dot(n, toEye) < 0.0) n = -n;
-    vec3 base = u_colour.rgb;
-
-    vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
-    float sun = max(dot(n, u_towardsSun), 0.0);
-    light += u_sunColour * sun * Shadow(n);
-    for (int i = 0; i < kMaxPoints; ++i) {
-        if (i >= u_pointCount) break;
-        vec3 d = u_pointPos[i].xyz - v_world;
-        float dist = length(d);
-        float range = u_pointPos[i].w;
-        if (dist >= range) continue;
-        vec3 l = d / max(dist, 1e-4);
-        float edge = clamp(1.0 - (dist * dist) / (range * range), 0.0, 1.0);
-        float fade = edge * edge;
-        float cone = 1.0;
-        if (u_pointColour[i].w > -1.5) {
-            float c = dot(-l, normalize(u_pointDir[i]));
-            cone = smoothstep(u_pointColour[i].w, u_pointColour[i].w + 0.08, c);
-        }
-        // Wrapped diffuse, so a lamp also brightens the floor beside it.
-        float diffuse = max((dot(n, l) + 0.3) / 1.3, 0.0);
-        light += u_pointColour[i].rgb * diffuse * fade * cone;
-    }
-    vec3 h = normalize(u_towardsSun + toEye);
-    float shine = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * sun;
-    vec3 colour = base * light + shine * u_sunColour;
-    colour = mix(colour, base, clamp(u_emissive, 0.0, 1.0)) + base * max(u_emissive - 1.0, 0.0);
-
-    float dist = length(u_cameraPos - v_world);
-    float keep = exp(-pow(dist * u_fogDensity, 2.0));
-    colour = mix(u_fogColour, colour, keep);
-    o_colour = vec4(colour, u_colour.a);
-}
-)";
-
-const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-uniform mat4 u_model;
-uniform mat4 u_lightViewProj;
-void main() { gl_Position = u_lightViewProj * u_model * vec4(a_position, 1.0); }
-)";
-
-const char* kDepthFragment = R"(#version 330 core
-out vec4 o_colour;
-void main() { o_colour = vec4(1.0); }
-)";
-
-const char* kLineVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec4 a_colour;
-uniform mat4 u_viewProj;
-out vec4 v_colour;
-void main() { v_colour = a_colour; gl_Position = u_viewProj * vec4(a_position, 1.0); }
-)";
-
-const char* kLineFragment = R"(#version 330 core
-in vec4 v_colour;
-out vec4 o_colour;
-void main() { o_colour = v_colour; }
-)";
+// Lit shapes are cut into cells (see SceneShaders.h) of at most half the shortest lamp's reach,
+// within these sizes, and up to so many a side.
+constexpr float kLargestCell = 2.0f;
+constexpr float kSmallestCell = 0.5f;
+constexpr int kMaxCells = 32;
+// The shadow map covers the view up to this far from the camera.
+constexpr float kShadowReach = 80.0f;
+// How far above the lowest surface the ground's own layers (floors, carpets, pads) reach.
+constexpr float kGroundLayer = 0.3f;
 
 glm::vec3 ReadRgb(const Json& j, glm::vec3 fallback) {
     if (j.is_number()) return glm::vec3(j.get<float>());
@@ -154,6 +46,18 @@ const Json& Setting(const Json& settings, const char* key) {
     if (!settings.is_object()) return kNull;
     auto it = settings.find(key);
     return it == settings.end() ? kNull : *it;
+}
+
+glm::vec3 AxisLengths(const glm::mat4& m) {
+    return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+}
+
+void Bounds(const std::vector<MeshVertex>& vertices, glm::vec3& lo, glm::vec3& hi) {
+    lo = hi = vertices.empty() ? glm::vec3(0) : vertices[0].position;
+    for (const MeshVertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
 }
 
 GLint Uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
@@ -216,21 +120,20 @@ struct Renderer::Lighting {
     glm::vec3 fogColour{0.16f, 0.18f, 0.24f};
     float fogDensity = 0;
     int pointCount = 0;
+    float shortestRange = 1e30f;
     glm::vec4 pointPos[kMaxPointLights];
     glm::vec4 pointColour[kMaxPointLights];
     glm::vec3 pointDir[kMaxPointLights];
 };
 
 Renderer::Renderer() {
-    m_litProgram = gl::MakeProgram("lit", kLitVertex, kLitFragment);
-    m_depthProgram = gl::MakeProgram("depth", kDepthVertex, kDepthFragment);
-    m_lineProgram = gl::MakeProgram("lines", kLineVertex, kLineFragment);
+    m_litProgram = gl::MakeProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
+    m_depthProgram = gl::MakeProgram("depth", shaders::kDepthVertex, shaders::kDepthFragment);
+    m_lineProgram = gl::MakeProgram("lines", shaders::kLineVertex, shaders::kLineFragment);
 
-    m_shapes["box"] = Upload(MakeBox());
     m_shapes["sphere"] = Upload(MakeSphere());
     m_shapes["capsule"] = Upload(MakeCapsule());
     m_shapes["cylinder"] = Upload(MakeCylinder());
-    m_shapes["plane"] = Upload(MakePlane());
 
     glGenTextures(1, &m_shadowMap);
     glBindTexture(GL_TEXTURE_2D, m_shadowMap);
@@ -263,6 +166,7 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
     for (auto& [name, mesh] : m_shapes) Free(mesh);
+    for (auto& [cells, mesh] : m_grids) Free(mesh);
     for (auto& [id, mesh] : m_dynamic) Free(mesh.gpu);
     glDeleteVertexArrays(1, &m_lineVao);
     glDeleteBuffers(1, &m_lineVbo);
@@ -293,6 +197,7 @@ Renderer::GpuMesh Renderer::Upload(const MeshData& data) {
     mesh.count = static_cast<GLsizei>(data.indices.size());
     mesh.capacity = data.vertices.size();
     mesh.indexed = true;
+    Bounds(data.vertices, mesh.lo, mesh.hi);
     return mesh;
 }
 
@@ -320,6 +225,7 @@ void Renderer::UploadDynamic(DynamicMesh& mesh, const std::vector<MeshVertex>& v
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
     gpu.count = static_cast<GLsizei>(vertices.size());
     gpu.indexed = false;
+    Bounds(vertices, gpu.lo, gpu.hi);
 }
 
 void Renderer::Free(GpuMesh& mesh) {
@@ -329,7 +235,18 @@ void Renderer::Free(GpuMesh& mesh) {
     mesh = {};
 }
 
-const Renderer::GpuMesh* Renderer::ShapeMesh(const std::string& shape) const {
+const Renderer::GpuMesh* Renderer::ShapeMesh(const std::string& shape, glm::vec3 worldSize) {
+    bool box = shape == "box";
+    if (box || shape == "plane") {
+        glm::ivec3 cells = GridCells(worldSize, m_lightingCell, kMaxCells);
+        if (!box) cells.y = 0;  // the plane's key, apart from the box's
+        auto key = std::make_tuple(cells.x, cells.y, cells.z);
+        auto it = m_grids.find(key);
+        if (it == m_grids.end()) {
+            it = m_grids.emplace(key, Upload(box ? MakeBox(cells) : MakePlane(cells.x, cells.z))).first;
+        }
+        return &it->second;
+    }
     auto it = m_shapes.find(shape);
     return it == m_shapes.end() ? nullptr : &it->second;
 }
@@ -358,20 +275,22 @@ void Renderer::DropUnusedDynamicMeshes() {
     }
 }
 
-void Renderer::Push(const GpuMesh* mesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided,
-                    glm::vec3 eye) {
+void Renderer::Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::mat4& model, glm::vec4 colour,
+                    float emissive, bool twoSided, glm::vec3 eye) {
     if (!mesh || colour.a <= 0.001f) return;
-    glm::vec3 centre{model[3]};
-    Item item{mesh, model, colour, emissive, twoSided, glm::length(centre - eye)};
+    glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->lo + mesh->hi) / 2.0f, 1));
+    glm::vec3 half = (mesh->hi - mesh->lo) / 2.0f, reach(0);
+    for (int i = 0; i < 3; ++i) reach += glm::abs(glm::vec3(model[i])) * half[i];
+    Item item{mesh, shadowMesh ? shadowMesh : mesh, model, colour, emissive, twoSided,
+              glm::length(glm::vec3(model[3]) - eye), centre - reach, centre + reach};
     if (colour.a < 0.999f) {
         item.twoSided = true;
         m_translucent.push_back(item);
     } else {
         m_opaque.push_back(item);
     }
-    glm::vec3 reach = glm::vec3(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2])));
-    m_boundsMin = glm::min(m_boundsMin, centre - reach);
-    m_boundsMax = glm::max(m_boundsMax, centre + reach);
+    m_boundsMin = glm::min(m_boundsMin, item.lo);
+    m_boundsMax = glm::max(m_boundsMax, item.hi);
 }
 
 void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float emissive, glm::vec3 eye) {
@@ -384,7 +303,7 @@ void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float e
     auto part = [&](const char* shape, glm::vec3 centre, glm::vec3 scale, glm::vec4 c, const glm::mat4* pivot = nullptr) {
         glm::mat4 m = pivot ? *pivot : root;
         m = glm::scale(glm::translate(m, centre), scale);
-        Push(ShapeMesh(shape), m, c, emissive, false, eye);
+        Push(ShapeMesh(shape, AxisLengths(m)), ShapeMesh(shape, glm::vec3(0)), m, c, emissive, false, eye);
     };
     glm::vec4 skin{0.96f, 0.8f, 0.66f, colour.a};
     glm::vec4 dark{0.12f, 0.12f, 0.16f, colour.a};
@@ -420,10 +339,10 @@ void Renderer::AddRenderer(const MeshRenderer& renderer, const Json& settings, g
     }
     glm::mat4 model = glm::scale(renderer.transform().localToWorldMatrix(), renderer.size);
     if (renderer.shape == "mesh") {
-        Push(FilterMesh(renderer), model, look.color, look.emissive, true, eye);
+        Push(FilterMesh(renderer), nullptr, model, look.color, look.emissive, true, eye);
         return;
     }
-    Push(ShapeMesh(renderer.shape), model, look.color, look.emissive, renderer.shape == "plane", eye);
+    Push(ShapeMesh(renderer.shape, AxisLengths(model)), ShapeMesh(renderer.shape, glm::vec3(0)), model, look.color, look.emissive, renderer.shape == "plane", eye);
 }
 
 void Renderer::CollectItems(const Scene& scene, glm::vec3 eye) {
@@ -475,6 +394,7 @@ Renderer::Lighting Renderer::GatherLights(const Scene& scene) const {
         if (l.pointCount >= kMaxPointLights) continue;
         int i = l.pointCount++;
         l.pointPos[i] = glm::vec4(light->transform().position(), std::max(light->range, 0.01f));
+        l.shortestRange = std::min(l.shortestRange, l.pointPos[i].w);
         float cosHalf = light->kind == "spot" ? std::cos(glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) / 2)) : -2.0f;
         l.pointColour[i] = glm::vec4(colour, cosHalf);
         l.pointDir[i] = light->transform().forward();
@@ -483,42 +403,48 @@ Renderer::Lighting Renderer::GatherLights(const Scene& scene) const {
     return l;
 }
 
-glm::mat4 Renderer::ShadowViewProjection(glm::vec3 towardsSun) const {
-    glm::vec3 lo = m_boundsMin, hi = m_boundsMax;
-    if (lo.x > hi.x) lo = hi = glm::vec3(0);
-    // Keep the map to a level's size, so one tall or far object does not blur every shadow.
-    glm::vec3 centre = (lo + hi) / 2.0f;
-    glm::vec3 half = glm::min((hi - lo) / 2.0f, glm::vec3(40.0f)) + glm::vec3(0.5f);
-    float radius = glm::length(half);
-    glm::vec3 up = std::abs(towardsSun.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 view = ViewFrom(centre + towardsSun * radius * 2.0f, -towardsSun, up);
-    glm::mat4 projection = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
-    return projection * view;
-}
-
-void Renderer::DrawShadows(const glm::mat4& lightViewProj) {
+void Renderer::DrawShadows(const ShadowView& shadow) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    if (shadow.empty) return;
+    // Nothing is drawn into the border texels: samples past the map's edge read them, lit.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(m_depthProgram);
-    SetMatrix(m_depthProgram, "u_lightViewProj", lightViewProj);
+    SetMatrix(m_depthProgram, "u_lightViewProj", shadow.viewProj);
     GLint model = Uniform(m_depthProgram, "u_model");
+    // Floors, carpets and pads lying on the ground cast onto nothing anyone sees, and cover
+    // the most texels.
+    float ground = 1e30f;
+    for (const Item& item : m_opaque) ground = std::min(ground, item.hi.y);
     for (const Item& item : m_opaque) {
+        if (item.hi.y <= ground + kGroundLayer) continue;
+        // Only what falls inside the map's square casts into it.
+        glm::vec3 centre = (item.lo + item.hi) / 2.0f;
+        glm::vec4 at = shadow.viewProj * glm::vec4(centre, 1);
+        float reach = glm::length(item.hi - item.lo) / shadow.side;
+        if (std::abs(at.x) > 1 + reach || std::abs(at.y) > 1 + reach) continue;
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glBindVertexArray(item.mesh->vao);
-        if (item.mesh->indexed) {
-            glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
-        } else {
-            glDrawArrays(GL_TRIANGLES, 0, item.mesh->count);
-        }
+        DrawMesh(*item.shadowMesh);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::DrawMesh(const GpuMesh& mesh) {
+    glBindVertexArray(mesh.vao);
+    if (mesh.indexed) {
+        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+    } else {
+        glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+    }
 }
 
 void Renderer::DrawItems(const std::vector<Item>& items) {
@@ -539,12 +465,7 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
         glUniform4fv(colour, 1, glm::value_ptr(item.colour));
         glUniform1f(emissive, item.emissive);
         glUniform1i(twoSided, item.twoSided ? 1 : 0);
-        glBindVertexArray(item.mesh->vao);
-        if (item.mesh->indexed) {
-            glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
-        } else {
-            glDrawArrays(GL_TRIANGLES, 0, item.mesh->count);
-        }
+        DrawMesh(*item.mesh);
     }
 }
 
@@ -555,14 +476,18 @@ void Renderer::DrawScene(const Scene& scene, const Camera* camera, int width, in
     Lighting light = GatherLights(scene);
 
     glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0);
+    m_lightingCell = std::clamp(light.shortestRange / 2, kSmallestCell, kLargestCell);
     if (camera) CollectItems(scene, eye);
     if (!camera) {
         m_opaque.clear();
         m_translucent.clear();
         m_drawnObjects = 0;
     }
-    glm::mat4 lightViewProj = ShadowViewProjection(light.towardsSun);
-    if (camera) DrawShadows(lightViewProj);
+    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    if (camera) m_viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
+    ShadowView shadow;
+    if (camera) shadow = FitShadowView(m_viewProj, m_boundsMin, m_boundsMax, light.towardsSun, kShadowReach, kShadowMapSize);
+    if (camera) DrawShadows(shadow);
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
@@ -572,12 +497,9 @@ void Renderer::DrawScene(const Scene& scene, const Camera* camera, int width, in
     DropUnusedDynamicMeshes();
     if (!camera || !m_litProgram) return;
 
-    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    m_viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
-
     glUseProgram(m_litProgram);
     SetMatrix(m_litProgram, "u_viewProj", m_viewProj);
-    SetMatrix(m_litProgram, "u_lightViewProj", lightViewProj);
+    SetMatrix(m_litProgram, "u_lightViewProj", shadow.viewProj);
     SetVec3(m_litProgram, "u_cameraPos", eye);
     SetVec3(m_litProgram, "u_sky", light.sky);
     SetVec3(m_litProgram, "u_ground", light.ground);

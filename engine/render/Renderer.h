@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Gl.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/Shapes.h"
 
 namespace engine {
@@ -38,7 +41,7 @@ struct LineVertex {
 class Renderer {
 public:
     static constexpr int kMaxPointLights = 16;
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = 1024;
 
     Renderer();
     Renderer(const Renderer&) = delete;
@@ -59,6 +62,7 @@ private:
         GLsizei count = 0;
         size_t capacity = 0;  // vertices the buffer holds
         bool indexed = false;
+        glm::vec3 lo{0}, hi{0};  // bounds of the vertices
     };
     struct DynamicMesh {
         GpuMesh gpu;
@@ -67,27 +71,30 @@ private:
     };
     struct Item {
         const GpuMesh* mesh;
+        const GpuMesh* shadowMesh;  // the same shape uncut: depth needs no lighting points
         glm::mat4 model;
         glm::vec4 colour;
         float emissive;
         bool twoSided;
         float distance;  // from the camera, for sorting the translucent ones
+        glm::vec3 lo, hi;  // bounds in the world
     };
     struct Lighting;
 
     GpuMesh Upload(const MeshData& data);
     void UploadDynamic(DynamicMesh& mesh, const std::vector<MeshVertex>& vertices);
     static void Free(GpuMesh& mesh);
-    const GpuMesh* ShapeMesh(const std::string& shape) const;
+    // Boxes and planes come cut into cells to suit their size in the world.
+    const GpuMesh* ShapeMesh(const std::string& shape, glm::vec3 worldSize);
     const GpuMesh* FilterMesh(const MeshRenderer& renderer);
 
     void CollectItems(const Scene& scene, glm::vec3 eye);
     void AddRenderer(const MeshRenderer& renderer, const Json& settings, glm::vec3 eye);
     void AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float emissive, glm::vec3 eye);
-    void Push(const GpuMesh* mesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided, glm::vec3 eye);
+    void Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided, glm::vec3 eye);
     Lighting GatherLights(const Scene& scene) const;
-    glm::mat4 ShadowViewProjection(glm::vec3 towardsSun) const;
-    void DrawShadows(const glm::mat4& lightViewProj);
+    void DrawShadows(const ShadowView& shadow);
+    static void DrawMesh(const GpuMesh& mesh);
     void DrawItems(const std::vector<Item>& items);
     void DropUnusedDynamicMeshes();
 
@@ -96,11 +103,13 @@ private:
     GLuint m_lineVao = 0, m_lineVbo = 0;
     size_t m_lineCapacity = 0;
     std::unordered_map<std::string, GpuMesh> m_shapes;
+    std::map<std::tuple<int, int, int>, GpuMesh> m_grids;  // boxes and planes by their cells
     std::unordered_map<uint64_t, DynamicMesh> m_dynamic;  // by object id
     std::vector<MeshVertex> m_flatScratch;
     std::vector<Item> m_opaque, m_translucent;
     glm::vec3 m_boundsMin{0}, m_boundsMax{0};
     glm::mat4 m_viewProj{1};
+    float m_lightingCell = 2;  // metres, this frame
     uint64_t m_frame = 0;
     int m_drawnObjects = 0;
 };

@@ -1,6 +1,7 @@
 // Procedural shape meshes.
 #include "engine/render/Shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -9,10 +10,24 @@ namespace engine {
 
 namespace {
 
-void AddQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+// A flat rectangle from corner along u and v (counter-clockwise round n), cut into cellsU x
+// cellsV quads so per-vertex lighting has points to work with.
+void AddGrid(MeshData& m, glm::vec3 corner, glm::vec3 u, glm::vec3 v, glm::vec3 n, int cellsU, int cellsV) {
     auto base = static_cast<uint32_t>(m.vertices.size());
-    m.vertices.insert(m.vertices.end(), {{a, n}, {b, n}, {c, n}, {d, n}});
-    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    for (int j = 0; j <= cellsV; ++j) {
+        for (int i = 0; i <= cellsU; ++i) {
+            float s = static_cast<float>(i) / static_cast<float>(cellsU);
+            float t = static_cast<float>(j) / static_cast<float>(cellsV);
+            m.vertices.push_back({corner + u * s + v * t, n});
+        }
+    }
+    auto stride = static_cast<uint32_t>(cellsU + 1);
+    for (uint32_t j = 0; j < static_cast<uint32_t>(cellsV); ++j) {
+        for (uint32_t i = 0; i < static_cast<uint32_t>(cellsU); ++i) {
+            uint32_t a = base + j * stride + i, b = a + 1, c = b + stride, d = a + stride;
+            m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+        }
+    }
 }
 
 // A surface of revolution around y: profile points (radius, y) from top to bottom with their
@@ -62,18 +77,20 @@ void AddDisc(MeshData& m, float y, float radius, bool up, int slices) {
 
 }  // namespace
 
-MeshData MakeBox() {
+MeshData MakeBox(glm::ivec3 cells) {
     MeshData m;
+    cells = glm::max(cells, glm::ivec3(1));
     const float h = 0.5f;
     for (int axis = 0; axis < 3; ++axis) {
         for (int sign = -1; sign <= 1; sign += 2) {
             glm::vec3 n(0), u(0), v(0);
             n[axis] = static_cast<float>(sign);
-            u[(axis + 1) % 3] = 1;
-            v[(axis + 2) % 3] = 1;
-            if (sign < 0) std::swap(u, v);
+            int uAxis = (axis + 1) % 3, vAxis = (axis + 2) % 3;
+            if (sign < 0) std::swap(uAxis, vAxis);
+            u[uAxis] = 1;
+            v[vAxis] = 1;
             glm::vec3 c = n * h;
-            AddQuad(m, c - u * h - v * h, c + u * h - v * h, c + u * h + v * h, c - u * h + v * h, n);
+            AddGrid(m, c - u * h - v * h, u, v, n, cells[uAxis], cells[vAxis]);
         }
     }
     return m;
@@ -116,10 +133,19 @@ MeshData MakeCylinder(int slices) {
     return m;
 }
 
-MeshData MakePlane() {
+MeshData MakePlane(int cellsX, int cellsZ) {
     MeshData m;
-    AddQuad(m, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0});
+    AddGrid(m, {-0.5f, 0, -0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, std::max(cellsZ, 1), std::max(cellsX, 1));
     return m;
+}
+
+glm::ivec3 GridCells(glm::vec3 worldSize, float cellSize, int maxCells) {
+    glm::ivec3 cells;
+    for (int axis = 0; axis < 3; ++axis) {
+        float n = std::ceil(std::abs(worldSize[axis]) / std::max(cellSize, 1e-3f) - 1e-3f);
+        cells[axis] = std::clamp(static_cast<int>(n), 1, std::max(maxCells, 1));
+    }
+    return cells;
 }
 
 void FlattenMesh(const std::vector<glm::vec3>& vertices, const std::vector<int32_t>& triangles,

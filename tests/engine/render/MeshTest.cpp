@@ -23,6 +23,8 @@ TEST(ShapesTest, EveryShapeWindsOutwardAndFitsItsSize) {
         {"capsule", engine::MakeCapsule(), {0.5f, 1, 0.5f}},
         {"cylinder", engine::MakeCylinder(), {0.5f, 1, 0.5f}},
         {"plane", engine::MakePlane(), {0.5f, 0, 0.5f}},
+        {"box cut 3x1x5", engine::MakeBox({3, 1, 5}), {0.5f, 0.5f, 0.5f}},
+        {"plane cut 4x2", engine::MakePlane(4, 2), {0.5f, 0, 0.5f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,6 +52,50 @@ TEST(ShapesTest, EveryShapeWindsOutwardAndFitsItsSize) {
             if (glm::dot(face, a.normal + b.normal + d.normal) <= 0) ++flipped;
         }
         EXPECT_EQ(flipped, 0);
+    }
+}
+
+float Area(const MeshData& m) {
+    float area = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        glm::vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position;
+        glm::vec3 c = m.vertices[m.indices[i + 2]].position;
+        area += glm::length(glm::cross(b - a, c - a)) / 2;
+    }
+    return area;
+}
+
+// Lighting is worked out at vertices: a big floor needs points across it, not just corners.
+TEST(ShapesTest, CutShapesCoverTheSameSurfaceWithPointsAcrossIt) {
+    MeshData plane = engine::MakePlane(4, 2);
+    EXPECT_NEAR(Area(plane), 1.0f, 1e-4f);
+    EXPECT_EQ(plane.vertices.size(), 5u * 3u);
+    int inside = 0;
+    for (auto& v : plane.vertices) inside += std::abs(v.position.x) < 0.49f && std::abs(v.position.z) < 0.49f;
+    EXPECT_EQ(inside, 3 * 1);
+
+    MeshData box = engine::MakeBox({3, 1, 5});
+    EXPECT_NEAR(Area(box), 6.0f, 1e-4f);
+    // The x-y faces are cut 3 by 1, the y-z faces 1 by 5, the x-z faces 3 by 5.
+    EXPECT_EQ(box.indices.size(), size_t(2 * (3 * 1 + 1 * 5 + 3 * 5)) * 6);
+
+    struct Case {
+        glm::vec3 size;
+        glm::ivec3 cells;
+    };
+    const Case cases[] = {
+        {{90, 1, 70}, {32, 1, 32}},   // capped
+        {{24.4f, 2, 0.4f}, {13, 1, 1}},
+        {{4, 4, 4}, {2, 2, 2}},       // whole cells need no extra cut
+        {{0, 0, 0}, {1, 1, 1}},
+        {{-6, 0.1f, 3}, {3, 1, 2}},   // a mirrored size still counts its length
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.x << "x" << c.size.y << "x" << c.size.z);
+        glm::ivec3 cells = engine::GridCells(c.size, 2.0f, 32);
+        EXPECT_EQ(cells.x, c.cells.x);
+        EXPECT_EQ(cells.y, c.cells.y);
+        EXPECT_EQ(cells.z, c.cells.z);
     }
 }
 

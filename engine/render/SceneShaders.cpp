@@ -1,0 +1,121 @@
+// The scene pass's shader sources.
+#include "engine/render/SceneShaders.h"
+
+namespace engine::shaders {
+
+const char* const kLitVertex = R"(#version 330 core
+const int kMaxPoints = 16;
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+uniform vec4 u_colour;
+uniform float u_emissive;
+uniform int u_twoSided;
+uniform vec3 u_cameraPos;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform vec3 u_towardsSun;
+uniform vec3 u_sunColour;
+uniform int u_pointCount;
+uniform vec4 u_pointPos[kMaxPoints];     // xyz, range
+uniform vec4 u_pointColour[kMaxPoints];  // rgb · intensity, cos of the cone's half angle (-2: all round)
+uniform vec3 u_pointDir[kMaxPoints];     // the way a spot shines
+uniform vec3 u_fogColour;
+uniform float u_fogDensity;
+out vec3 v_shaded;   // the colour where the sun is shadowed
+out vec3 v_sunlit;   // what the sun adds where it reaches
+out vec3 v_shadow;   // in the shadow map, the depth biased
+
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    vec3 n = normalize(u_normalMatrix * a_normal);
+    vec3 toEye = u_cameraPos - world.xyz;
+    float eyeDistance = length(toEye);
+    toEye /= max(eyeDistance, 1e-4);
+    if (u_twoSided == 1 && dot(n, toEye) < 0.0) n = -n;
+
+    vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    for (int i = 0; i < kMaxPoints; ++i) {
+        if (i >= u_pointCount) break;
+        vec3 d = u_pointPos[i].xyz - world.xyz;
+        float dist = length(d);
+        float range = u_pointPos[i].w;
+        if (dist >= range) continue;
+        vec3 l = d / max(dist, 1e-4);
+        float edge = clamp(1.0 - (dist * dist) / (range * range), 0.0, 1.0);
+        float cone = 1.0;
+        if (u_pointColour[i].w > -1.5) {
+            float c = dot(-l, normalize(u_pointDir[i]));
+            cone = smoothstep(u_pointColour[i].w, u_pointColour[i].w + 0.08, c);
+        }
+        // Wrapped diffuse, so a lamp also brightens the floor beside it.
+        float diffuse = max((dot(n, l) + 0.3) / 1.3, 0.0);
+        light += u_pointColour[i].rgb * diffuse * edge * edge * cone;
+    }
+    vec3 base = u_colour.rgb;
+    float sun = max(dot(n, u_towardsSun), 0.0);
+    float shine = pow(max(dot(n, normalize(u_towardsSun + toEye)), 0.0), 32.0) * 0.15 * sun;
+    vec3 sunlit = base * u_sunColour * sun + u_sunColour * shine;
+
+    // Glow fades the lighting towards the plain colour, then adds to it; fog covers the lot.
+    float glow = clamp(u_emissive, 0.0, 1.0);
+    vec3 shaded = mix(base * light, base, glow) + base * max(u_emissive - 1.0, 0.0);
+    float fog = eyeDistance * u_fogDensity;
+    float keep = exp(-fog * fog);
+    v_shaded = mix(u_fogColour, shaded, keep);
+    v_sunlit = sunlit * (1.0 - glow) * keep;
+
+    // Surfaces turning from the sun take more bias: their texels stretch along the map.
+    float bias = 0.0015 + 0.003 * (1.0 - sun);
+    vec4 lightClip = u_lightViewProj * world;
+    v_shadow = lightClip.xyz / lightClip.w * 0.5 + 0.5 - vec3(0.0, 0.0, bias);
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+precision highp float;
+in vec3 v_shaded;
+in vec3 v_sunlit;
+in vec3 v_shadow;
+out vec4 o_colour;
+uniform vec4 u_colour;
+uniform sampler2DShadow u_shadowMap;
+
+void main() {
+    // The map's border texels stay clear, so past its edge is lit; the linear filter compares
+    // four texels, softening the edge over one.
+    o_colour = vec4(v_shaded + v_sunlit * texture(u_shadowMap, v_shadow), u_colour.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_lightViewProj;
+void main() { gl_Position = u_lightViewProj * u_model * vec4(a_position, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+out vec4 o_colour;
+void main() { o_colour = vec4(1.0); }
+)";
+
+const char* const kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_colour;
+uniform mat4 u_viewProj;
+out vec4 v_colour;
+void main() { v_colour = a_colour; gl_Position = u_viewProj * vec4(a_position, 1.0); }
+)";
+
+const char* const kLineFragment = R"(#version 330 core
+in vec4 v_colour;
+out vec4 o_colour;
+void main() { o_colour = v_colour; }
+)";
+
+} // namespace engine::shaders
