@@ -25,6 +25,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     component->m_gameObject = this;
     Component& added = *component;
     m_components.push_back(std::move(component));
+    m_scene->TouchStructure();  // lists of components kept by subsystems look again
     // A component added to a live, active object wakes at once.
     if (m_activeInHierarchy && m_scene->live()) {
         added.m_awoken = true;

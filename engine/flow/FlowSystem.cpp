@@ -36,6 +36,8 @@ void FlowSystem::SceneStarted(Scene& scene) {
 }
 
 void FlowSystem::SceneEnding(Scene&) {
+    m_flowcharts.clear();
+    m_flowchartScene = nullptr;
     m_dialogueId = 0;
     m_messages.clear();
     m_entered.clear();
@@ -63,8 +65,18 @@ void FlowSystem::AfterUpdate() {
     if (Scene* scene = m_engine.scene()) Step(*scene);
 }
 
+const std::vector<Flowchart*>& FlowSystem::Flowcharts(Scene& scene) {
+    if (m_flowchartScene != &scene || m_flowchartVersion != scene.structureVersion()) {
+        m_flowcharts = scene.FindComponents<Flowchart>(true);
+        m_flowchartScene = &scene;
+        m_flowchartVersion = scene.structureVersion();
+    }
+    return m_flowcharts;
+}
+
 void FlowSystem::Step(Scene& scene) {
-    std::vector<Flowchart*> flowcharts = scene.FindComponents<Flowchart>(true);
+    // Objects a block creates wait for the next step; destroyed ones leave at the frame's end.
+    const std::vector<Flowchart*>& flowcharts = Flowcharts(scene);
     FlowEvents events;
     events.tapped = TappedObject();
     events.player = FindPlayer(scene);

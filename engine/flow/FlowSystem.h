@@ -41,7 +41,13 @@ private:
     GameObject* FindPlayer(Scene& scene) const;
     void Step(Scene& scene);
 
+    // The scene's flowcharts in hierarchy order, found again only when objects come or go.
+    const std::vector<Flowchart*>& Flowcharts(Scene& scene);
+
     Engine& m_engine;
+    std::vector<Flowchart*> m_flowcharts;
+    const Scene* m_flowchartScene = nullptr;
+    uint64_t m_flowchartVersion = ~uint64_t(0);
     uint64_t m_dialogueId = 0;
     std::vector<std::string> m_messages;
     std::vector<uint64_t> m_entered;
