@@ -10,6 +10,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/ui/Image.h"
+#include "game/guards/Count.h"
 
 TIPTOE_REGISTER(Enemy1AI) {
     registry.Type<Enemy1AI>("Enemy1AI")
@@ -46,14 +47,14 @@ void Enemy1AI::Start() {
 }
 
 void Enemy1AI::Update() {
-    auto& nav = engine::Require(Nav, "Nav");
-    auto& anim = engine::Require(Anim, "Anim");
     const bool distracted = IsDistraction1 || IsDistraction2 || IsDistraction3;
     if (!distracted) {
+        auto& nav = engine::Require(Nav, "Nav");
         nav.SetEnabled(true);
         nav.SetDestination(engine::Require(StartPos, "StartPos").position());
     }
     // The capsule widens for good once the guard first walks.
+    auto& anim = engine::Require(Anim, "Anim");
     if (anim.IsInState("Walk")) {
         auto& capsule = engine::Require(coll, "coll");
         if (capsule.radius != 1.0f) capsule.SetRadius(1.0f);
@@ -63,7 +64,7 @@ void Enemy1AI::Update() {
                                 : IsDistraction2 ? &engine::Require(Distraction2, "Distraction2")
                                                  : &engine::Require(Distraction3, "Distraction3");
     anim.SetBool("CanWalk", true);
-    nav.SetDestination(target->position());
+    engine::Require(Nav, "Nav").SetDestination(target->position());
 }
 
 void Enemy1AI::OnTriggerEnter(engine::Collider& other) {
@@ -75,14 +76,11 @@ void Enemy1AI::OnTriggerEnter(engine::Collider& other) {
 // Every overlapping device counts its own work step.
 void Enemy1AI::OnTriggerStay(engine::Collider& other) {
     const auto& touched = other.gameObject();
-    if (touched.CompareTag("clock")) {
-        ClockFixing = true;
-        if (WorkStep(ClockFactor, ClockWorkingTimer)) {
-            FinishWork();
-            StartRoutine(ResetClock());
-        }
+    if (touched.CompareTag("clock") && WorkStep(ClockFactor, ClockWorkingTimer, &ClockFixing)) {
+        FinishWork();
+        StartRoutine(ResetClock());
     }
-    if (touched.CompareTag("sound") && WorkStep(MusicFactor, SoundWorkingTimer)) {
+    if (touched.CompareTag("sound") && WorkStep(MusicFactor, SoundWorkingTimer, nullptr)) {
         FinishWork();
         StartRoutine(ResetSound());
     }
@@ -95,13 +93,14 @@ void Enemy1AI::OnTriggerExit(engine::Collider&) {
     engine::Require(EnemyBluePortion, "EnemyBluePortion").SetFillAmount(0);
 }
 
-bool Enemy1AI::WorkStep(float factor, float workingTime) {
+bool Enemy1AI::WorkStep(float factor, float workingTime, bool* fixing) {
     const float step = engine::Time::fixedDeltaTime();
     ShowPortrait(true);
     auto& bar = engine::Require(EnemyBluePortion, "EnemyBluePortion");
     bar.SetFillAmount(bar.fillAmount() + factor * step);
+    if (fixing) *fixing = true;
     // Only the first work step of the guard's life stops the agent; later ones leave it be.
-    if (counter++ == 0) engine::Require(Nav, "Nav").SetEnabled(false);
+    if (guards::PostIncrement(counter) == 0) engine::Require(Nav, "Nav").SetEnabled(false);
     WorkTimer += step;
     return WorkTimer > workingTime;
 }

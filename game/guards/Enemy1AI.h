@@ -62,7 +62,8 @@ private:
     int32_t counter = 0;  // work steps over the guard's life; the first one disables the agent
 
     // One physics step of work on a device; true once the phase has outlasted workingTime.
-    bool WorkStep(float factor, float workingTime);
+    // fixing, when given (ClockFixing for a clock), is raised once the bar has grown.
+    bool WorkStep(float factor, float workingTime, bool* fixing);
     void FinishWork();
     void ShowPortrait(bool shown);
     engine::Routine ResetClock();

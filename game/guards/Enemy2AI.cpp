@@ -10,6 +10,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/ui/Image.h"
+#include "game/guards/Count.h"
 
 TIPTOE_REGISTER(Enemy2AI) {
     registry.Type<Enemy2AI>("Enemy2AI")
@@ -44,14 +45,14 @@ void Enemy2AI::Start() {
 }
 
 void Enemy2AI::Update() {
-    auto& nav = engine::Require(Nav, "Nav");
-    auto& anim = engine::Require(Anim, "Anim");
     const bool distracted = IsDistraction1 || IsDistraction2 || IsDistraction3;
     if (!distracted) {
+        auto& nav = engine::Require(Nav, "Nav");
         nav.SetEnabled(true);
         nav.SetDestination(engine::Require(StartPos, "StartPos").position());
     }
     // The capsule widens for good once the guard first walks.
+    auto& anim = engine::Require(Anim, "Anim");
     if (anim.IsInState("Walk")) {
         auto& capsule = engine::Require(coll, "coll");
         if (capsule.radius != 1.0f) capsule.SetRadius(1.0f);
@@ -61,7 +62,7 @@ void Enemy2AI::Update() {
                                 : IsDistraction2 ? &engine::Require(Distraction2, "Distraction2")
                                                  : &engine::Require(Distraction3, "Distraction3");
     anim.SetBool("CanWalk", true);
-    nav.SetDestination(target->position());
+    engine::Require(Nav, "Nav").SetDestination(target->position());
 }
 
 // At a device the guard stops walking before it starts working.
@@ -100,7 +101,7 @@ bool Enemy2AI::WorkStep(float factor, float workingTime) {
     auto& bar = engine::Require(EnemyBluePortion, "EnemyBluePortion");
     bar.SetFillAmount(bar.fillAmount() + factor * step);
     // Only the first work step of the guard's life stops the agent; later ones leave it be.
-    if (counter++ == 0) engine::Require(Nav, "Nav").SetEnabled(false);
+    if (guards::PostIncrement(counter) == 0) engine::Require(Nav, "Nav").SetEnabled(false);
     WorkTimer += step;
     return WorkTimer > workingTime;
 }

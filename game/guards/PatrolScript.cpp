@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/guards/Count.h"
 
 TIPTOE_REGISTER(PatrolScript) {
     registry.Type<PatrolScript>("PatrolScript")
@@ -34,7 +35,7 @@ void PatrolScript::Update() {
 // Only the first report of a visit moves the circuit on; the wrap is checked on every report.
 void PatrolScript::OnTriggerStay(engine::Collider& other) {
     if (!other.gameObject().CompareTag("patrol")) return;
-    if (counter++ == 0) ++x;
+    if (guards::PostIncrement(counter) == 0) guards::PostIncrement(x);
     if (x > static_cast<int32_t>(patrolPoint.size()) - 1) x = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "game/guards/Count.h"
 
 TIPTOE_REGISTER(PatrolScript1) {
     registry.Type<PatrolScript1>("PatrolScript1")
@@ -31,7 +32,7 @@ void PatrolScript1::Update() {
 // Any waypoint volume moves the circuit on, not only the current waypoint's.
 void PatrolScript1::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag("patrol")) return;
-    ++x;
+    guards::PostIncrement(x);
     if (x > static_cast<int32_t>(patrolPoint.size()) - 1) x = 0;
 }
 

@@ -64,15 +64,15 @@ void Level1Manager::RunClock() {
     }
 }
 
+// Music system 1 sounds from the manager's own object.
 void Level1Manager::RunMusicSystem1() {
-    auto& ownSound = engine::Require(GetComponent<engine::AudioSource>(), "AudioSource");
     if (IsSound1Interacted) {
-        ownSound.SetEnabled(true);
+        SetSound(&gameObject(), "AudioSource", true);
         Enemy1AI::IsDistraction2 = true;
         SetAnimate(MusicSystem1, "MusicSystem1", true);
     } else {
         SetAnimate(MusicSystem1, "MusicSystem1", false);
-        ownSound.SetEnabled(false);
+        SetSound(&gameObject(), "AudioSource", false);
         Enemy1AI::IsDistraction2 = false;
     }
 }

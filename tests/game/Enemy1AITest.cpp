@@ -2,6 +2,8 @@
 // variable cleared after it, and the way back to the post. The three classes share the design;
 // the typed tests run each on all three, the tables give the points where they differ.
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -104,6 +106,16 @@ protected:
     void MoveTo(glm::vec3 p) { body->transform().SetPosition(p); }
     float Number(const char* field) const {
         return guard->typeInfo()->FindField(field)->get(*guard).template get<float>();
+    }
+    template <class T>
+    T Read(const char* field) const {
+        return guard->typeInfo()->FindField(field)->get(*guard).template get<T>();
+    }
+    void Write(const char* field, const engine::Json& value) {
+        struct NoObjects : engine::RefResolver {
+            engine::GameObject* FindObject(std::string_view) override { return nullptr; }
+        } none;
+        guard->typeInfo()->FindField(field)->set(*guard, value, none);
     }
     bool PortraitShown() const { return portrait->enabled() && bar->enabled() && black->enabled(); }
     bool PortraitHidden() const { return !portrait->enabled() && !bar->enabled() && !black->enabled(); }
@@ -250,6 +262,62 @@ TYPED_TEST(DistractableTest, StoppedTimeFreezesBarTimerAndReset) {
     this->Steps(55);
     EXPECT_FALSE(this->sound1Chart->GetBooleanVariable("Sound1Interacted") &&
                  this->sound2Chart->GetBooleanVariable("Sound2Interacted"));
+}
+
+
+// A missing reference ends the step where it is first needed; what came before it stands.
+TYPED_TEST(DistractableTest, MissingReferenceEndsTheStepWhereItIsNeeded) {
+    const glm::vec3 post{5, 0, 5};
+    auto& postMark = this->Object("BarePost", post);
+    auto bareGuard = [&](const char* name, bool withAnimator, bool withAgent) -> engine::GameObject& {
+        auto& bare = this->Object(name, kAway + glm::vec3(0, 0, -10));
+        this->Capsule(bare, 0.4f, 1.8f);
+        if (withAnimator) bare.template AddComponent<engine::Animator>().controller = "guard";
+        if (withAgent) bare.template AddComponent<engine::NavMeshAgent>();
+        auto& g = bare.template AddComponent<TypeParam>();
+        g.Distraction1 = &postMark.transform();
+        g.StartPos = &postMark.transform();
+        return bare;
+    };
+    {
+        SCOPED_TRACE("no state machine: the guard still heads for its post");
+        auto& bare = bareGuard("NoAnimator", false, true);
+        this->Frame();
+        EXPECT_EQ(bare.template GetComponent<engine::NavMeshAgent>()->destination(), post);
+    }
+    {
+        SCOPED_TRACE("no agent, flag raised: the walk is raised before the agent is needed");
+        this->scene->Find("NoAnimator")->SetActive(false);
+        auto& bare = bareGuard("NoAgent", true, false);
+        this->Flags(true, false, false);
+        this->Frame();
+        EXPECT_TRUE(bare.template GetComponent<engine::Animator>()->GetBool("CanWalk"));
+    }
+    if constexpr (!std::is_same_v<TypeParam, Enemy2AI>) {
+        SCOPED_TRACE("no portrait: clock work stops before it counts as fixing");
+        this->guard->EnemyImage = nullptr;
+        this->MoveTo(kClock);
+        this->Steps(1);
+        EXPECT_FALSE(this->template Read<bool>("ClockFixing"));
+        EXPECT_EQ(this->template Read<int32_t>("counter"), 0);
+    }
+}
+
+// The work count is a 32-bit number a scenario may set anywhere: at its top it wraps round,
+// and only a step that finds it at 0 stops the agent.
+TYPED_TEST(DistractableTest, WorkCountWrapsAtItsTop) {
+    this->guard->ClockWorkingTimer = 10;
+    this->Flags(true, false, false);
+    this->Write("counter", std::numeric_limits<int32_t>::max());
+    this->MoveTo(kClock);
+    this->Steps(1);
+    EXPECT_EQ(this->template Read<int32_t>("counter"), std::numeric_limits<int32_t>::min());
+    EXPECT_TRUE(this->nav->enabled());
+    this->Write("counter", -1);
+    this->Steps(1);
+    EXPECT_EQ(this->template Read<int32_t>("counter"), 0);
+    this->Steps(1);
+    EXPECT_FALSE(this->nav->enabled());
 }
 
 

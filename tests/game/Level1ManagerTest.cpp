@@ -202,6 +202,48 @@ TEST_F(Level1ManagerTest, KeypadStaysFrozenWhilePauseResumes) {
     EXPECT_TRUE(keypad->activeSelf());
 }
 
+// The manager's own sound is taken where music system 1 needs it: without it, a quiet music
+// system still stops animating before the step ends, and the steps after it do not run.
+TEST_F(Level1ManagerTest, MissingOwnSoundEndsTheStepAtMusicSystem1) {
+    struct Case {
+        const char* name;
+        bool sound1On;
+        bool animating;  // "CanAnimate" of music system 1, raised before the frame
+    };
+    const Case cases[] = {
+        {"operated: the sound comes first, so nothing after it", true, true},
+        {"quiet: the animation stops, then the sound is missed", false, false},
+    };
+    manager->SetEnabled(false);
+    auto& silent = scene.CreateObject("SilentManager").AddComponent<Level1Manager>();
+    silent.ClockFlowchart = manager->ClockFlowchart;
+    silent.Sound1Flowchart = manager->Sound1Flowchart;
+    silent.Sound2Flowchart = manager->Sound2Flowchart;
+    silent.Enemy1 = enemy1;
+    silent.Enemy2 = enemy2;
+    silent.KeyObject = key;
+    silent.ClockObject = clock;
+    silent.MusicSystem1 = music1;
+    silent.MusicSystem2 = music2;
+    silent.KeypadCanvas = keypad;
+    silent.KeyImage = keyImage;
+    Frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each flag holds the opposite of what its step would write.
+        Enemy1AI::IsDistraction2 = !c.sound1On;
+        Enemy2AI::IsDistraction1 = true;
+        music1->GetComponent<engine::Animator>()->SetBool("CanAnimate", true);
+        Set(clock, "ClockInteracted", true);
+        Set(music1, "Sound1Interacted", c.sound1On);
+        Frames(1);
+        EXPECT_TRUE(Enemy1AI::IsDistraction1);  // the clock's step ran
+        EXPECT_EQ(Animating(music1), c.animating);
+        EXPECT_EQ(Enemy1AI::IsDistraction2, !c.sound1On);
+        EXPECT_TRUE(Enemy2AI::IsDistraction1);
+    }
+}
+
 TEST_F(Level1ManagerTest, MissingKeypadIsAConfigurationFaultNotACrash) {
     manager->KeypadCanvas = nullptr;
     Frames(2);

@@ -1,5 +1,7 @@
 // The patrolling guards: circuits over waypoints, when they move on, and the two-point patrol's
 // latched turn flags.
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -46,7 +48,16 @@ protected:
     }
     template <class Patrol>
     int32_t X(const Patrol& patrol) const {
-        return patrol.typeInfo()->FindField("x")->get(patrol).template get<int32_t>();
+        return Read(patrol, "x");
+    }
+    static int32_t Read(const engine::Component& patrol, const char* field) {
+        return patrol.typeInfo()->FindField(field)->get(patrol).get<int32_t>();
+    }
+    static void Write(engine::Component& patrol, const char* field, int32_t value) {
+        struct NoObjects : engine::RefResolver {
+            engine::GameObject* FindObject(std::string_view) override { return nullptr; }
+        } none;
+        patrol.typeInfo()->FindField(field)->set(patrol, value, none);
     }
 };
 
@@ -135,6 +146,32 @@ TEST_F(PatrolTest, PatrolScript1AdvancesOnEnteringAnyPatrolVolume) {
     EXPECT_EQ(X(patrol), 2);
     Frame();
     EXPECT_EQ(nav->destination(), points[2]->position());
+}
+
+// The contact count and the waypoint index are 32-bit numbers a scenario may set anywhere; at
+// the top of their range they wrap round instead of overflowing.
+TEST_F(PatrolTest, CountsWrapAtTheirTop) {
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kBottom = std::numeric_limits<int32_t>::min();
+    Waypoints(2);
+    auto& patrol = Body("patrol").AddComponent<PatrolScript>();
+    patrol.patrolPoint = points;
+    Frame();
+    Write(patrol, "counter", kTop);
+    body->transform().SetPosition(points[0]->position());
+    Steps(1);
+    EXPECT_EQ(Read(patrol, "counter"), kBottom);
+    EXPECT_EQ(X(patrol), 0);  // not the first report of a visit
+
+    StartScene(7);
+    points.clear();
+    Waypoints(2);
+    auto& circuit = Body("patrol").AddComponent<PatrolScript1>();
+    circuit.patrolPoint = points;
+    Frame();
+    Write(circuit, "x", kTop);
+    Visit(points[0]->position());
+    EXPECT_EQ(X(circuit), kBottom);
 }
 
 // Records the agent's destination when the guard enters a volume.
