@@ -54,6 +54,19 @@ bool SameRotation(glm::quat a, glm::quat b) {
     return glm::dot(a, b) > 0.999999f;
 }
 
+bool TakeMovedPose(const engine::Transform& cone, glm::vec3& oldPosition, glm::quat& oldRotation, glm::vec3& oldScale) {
+    const glm::vec3 position = cone.position();
+    const glm::quat rotation = cone.rotation();
+    const glm::vec3 scale = cone.localScale();
+    if (SameVector(position, oldPosition) && SameRotation(rotation, oldRotation) && SameVector(scale, oldScale)) {
+        return false;
+    }
+    oldPosition = position;
+    oldRotation = rotation;
+    oldScale = scale;
+    return true;
+}
+
 void CutSector(const engine::Transform& cone, const std::vector<glm::vec3>& initialPosition,
                const std::vector<glm::vec2>& initialUV, int rango, engine::MeshFilter& mesh,
                std::vector<glm::vec2>& uv) {

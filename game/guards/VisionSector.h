@@ -28,6 +28,9 @@ glm::vec2 SectorUV(glm::vec3 local, int rango);
 // quaternion, though the same turn, counts as different).
 bool SameVector(glm::vec3 a, glm::vec3 b);
 bool SameRotation(glm::quat a, glm::quat b);
+// True when the cone's world position, world rotation or local scale differs from the cached
+// pose (compared in that order), which then takes the current one.
+bool TakeMovedPose(const engine::Transform& cone, glm::vec3& oldPosition, glm::quat& oldRotation, glm::vec3& oldScale);
 
 // Recomputes the holder's vertices and uv in place: each rim vertex of the uncut layout is cut
 // back to the first obstacle on the line from the centre, in world space. The triangles stay.

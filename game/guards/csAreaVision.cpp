@@ -27,18 +27,7 @@ void csAreaVision::Start() {
 }
 
 void csAreaVision::FixedUpdate() {
-    const engine::Transform& t = transform();
-    const glm::vec3 position = t.position();
-    const glm::quat rotation = t.rotation();
-    const glm::vec3 scale = t.localScale();
-    if (guards::SameVector(position, oldPosition) && guards::SameRotation(rotation, oldRotation) &&
-        guards::SameVector(scale, oldScale)) {
-        return;
-    }
-    oldPosition = position;
-    oldRotation = rotation;
-    oldScale = scale;
-    areaMesh();
+    if (guards::TakeMovedPose(transform(), oldPosition, oldRotation, oldScale)) areaMesh();
 }
 
 // The uncut sector goes straight into the holder, reusing its storage.
