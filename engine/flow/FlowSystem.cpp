@@ -9,7 +9,7 @@
 #include "engine/flow/Flowchart.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 
 namespace engine {
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 #include "engine/render/Png.h"
 #include "engine/render/UiRenderer.h"
 

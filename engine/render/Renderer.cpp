@@ -9,10 +9,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/view/Camera.h"
+#include "engine/view/Light.h"
+#include "engine/view/MeshFilter.h"
+#include "engine/view/MeshRenderer.h"
 #include "engine/render/SceneShaders.h"
 #include "engine/render/ShadowFit.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/ConfigFault.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
-#include "engine/render/MeshFilter.h"
+#include "engine/view/MeshFilter.h"
 #include "game/guards/VisionSector.h"
 
 TIPTOE_REGISTER(CSNewVision) {

@@ -8,7 +8,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/MeshFilter.h"
+#include "engine/view/MeshFilter.h"
 
 namespace guards {
 

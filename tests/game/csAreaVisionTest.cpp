@@ -5,7 +5,7 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/render/MeshFilter.h"
+#include "engine/view/MeshFilter.h"
 #include "fixtures/game/guards/GuardScene.h"
 #include "game/guards/CSNewVision.h"
 #include "game/guards/csAreaVision.h"

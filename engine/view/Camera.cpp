@@ -1,5 +1,5 @@
 // Camera math and the choice of the active camera.
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 
 #include <algorithm>
 

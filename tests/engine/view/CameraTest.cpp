@@ -1,5 +1,5 @@
 // Camera math without a window, and which camera is the active one.
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Light registration.
-#include "engine/render/Light.h"
+#include "engine/view/Light.h"
 
 #include "engine/core/Registry.h"
 

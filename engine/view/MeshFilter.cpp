@@ -1,5 +1,5 @@
 // MeshFilter registration.
-#include "engine/render/MeshFilter.h"
+#include "engine/view/MeshFilter.h"
 
 #include "engine/core/Registry.h"
 

@@ -1,5 +1,5 @@
 // MeshRenderer registration and material lookup.
-#include "engine/render/MeshRenderer.h"
+#include "engine/view/MeshRenderer.h"
 
 #include <array>
 
