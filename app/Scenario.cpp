@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "app/Events.h"
+#include "app/Jitter.h"
 #include "app/WorldQueries.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -83,7 +85,9 @@ void SplitTolerance(const Json& actual, const Json& expected, Json& value, doubl
 
 class Runner : public engine::RefResolver {
 public:
-    Runner(std::string file, const Options& options) : m_file(std::move(file)), m_options(options) {}
+    Runner(std::string file, const Options& options) : m_file(std::move(file)), m_options(options) {
+        if (options.jitterSeed) m_jitter.emplace(static_cast<uint32_t>(*options.jitterSeed));
+    }
 
     int Run() {
         Json data;
@@ -385,17 +389,34 @@ private:
         return reference * engine::Input::screenSize() / kReferenceScreen;
     }
 
-    glm::vec2 TapPoint(const Json& target) {
+    // No slack without --jitter; with it, the wait before the tap lands is played out here.
+    TapSlack Slack() {
+        if (!m_jitter) return {};
+        TapSlack slack = m_jitter->Next();
+        RunFrames(FramesFor(slack.late));
+        return slack;
+    }
+
+    // Where the tap lands, aimed when it lands (an object may have moved during the slack).
+    glm::vec2 TapPoint(const Json& target, const TapSlack& slack, Json& landed) {
         glm::vec2 point;
         std::string why;
-        if (target.contains("screen")) return ToScreen(ReadVec2(target["screen"]));
-        if (target.contains("world")) {
-            if (!ScreenPointOfWorld(ReadVec3(target["world"]), point, why)) throw Failed{"a screen point for the tap", why};
-            return point;
-        }
-        engine::GameObject& object = RequireObject(target["object"].get<std::string>());
-        if (!ScreenPointOfWorld(object.transform().position(), point, why)) throw Failed{"a screen point for the tap", why};
+        if (target.contains("screen")) return ToScreen(ReadVec2(target["screen"]) + slack.offset * Jitter::kMaxReferencePixels);
+        glm::vec3 world = target.contains("world") ? ReadVec3(target["world"])
+                                                   : RequireObject(target["object"].get<std::string>()).transform().position();
+        world += glm::vec3(slack.offset.x, 0, slack.offset.y) * Jitter::kMaxWorld;
+        landed["world"] = {world.x, world.y, world.z};
+        if (!ScreenPointOfWorld(world, point, why)) throw Failed{"a screen point for the tap", why};
         return point;
+    }
+
+    void TapStep(const Json& target, double hold) {
+        TapSlack slack = Slack();
+        Json landed = {{"step", m_step}, {"late", slack.late}};
+        glm::vec2 point = TapPoint(target, slack, landed);
+        landed["at"] = {point.x, point.y};
+        m_events->Record("tap", std::move(landed));
+        Tap(point, hold);
     }
 
     static glm::vec2 ReadVec2(const Json& j) {
@@ -422,9 +443,12 @@ private:
     }
 
     void Press(const std::string& name) {
+        TapSlack slack = Slack();
         glm::vec2 point;
         std::string why;
         if (!ButtonCentre(RequireObject(name), point, why)) throw Failed{"a button \"" + name + "\" to press", why};
+        point += ToScreen(slack.offset * Jitter::kMaxReferencePixels);
+        m_events->Record("tap", {{"step", m_step}, {"late", slack.late}, {"at", {point.x, point.y}}, {"press", name}});
         Tap(point, 0);
     }
 
@@ -667,6 +691,7 @@ private:
     double m_frameTime = 1.0 / 60.0;
     size_t m_step = 0;
     std::string m_note;
+    std::optional<Jitter> m_jitter;
 };
 
 const std::vector<Runner::Action>& Runner::Actions() {
@@ -687,7 +712,7 @@ const std::vector<Runner::Action>& Runner::Actions() {
              int targets = int(value.contains("object")) + int(value.contains("world")) + int(value.contains("screen"));
              if (targets != 1 || value.size() != 1) throw Invalid{where + ": \"tap\" wants one of object, world, screen"};
          },
-         [](Runner& r, const Json& step, const Json& value) { r.Tap(r.TapPoint(value), step.value("hold", 0.0)); }},
+         [](Runner& r, const Json& step, const Json& value) { r.TapStep(value, step.value("hold", 0.0)); }},
         {"press", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsString(step, value, where, "press"); },
          [](Runner& r, const Json&, const Json& value) { r.Press(value.get<std::string>()); }},
         {"key", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsString(step, value, where, "key"); },
