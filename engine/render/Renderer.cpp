@@ -15,6 +15,7 @@
 #include "engine/view/MeshRenderer.h"
 #include "engine/render/SceneShaders.h"
 #include "engine/render/ShadowFit.h"
+#include "engine/view/ViewWorld.h"
 
 namespace engine {
 
@@ -29,24 +30,6 @@ constexpr int kMaxCells = 32;
 constexpr float kShadowReach = 80.0f;
 // How far above the lowest surface the ground's own layers (floors, carpets, pads) reach.
 constexpr float kGroundLayer = 0.3f;
-
-glm::vec3 ReadRgb(const Json& j, glm::vec3 fallback) {
-    if (j.is_number()) return glm::vec3(j.get<float>());
-    if (!j.is_array() || j.size() < 3) return fallback;
-    glm::vec3 out;
-    for (int i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return fallback;
-        out[i] = j[i].get<float>();
-    }
-    return out;
-}
-
-const Json& Setting(const Json& settings, const char* key) {
-    static const Json kNull;
-    if (!settings.is_object()) return kNull;
-    auto it = settings.find(key);
-    return it == settings.end() ? kNull : *it;
-}
 
 glm::vec3 AxisLengths(const glm::mat4& m) {
     return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
@@ -111,14 +94,7 @@ bool IsFigure(const MeshRenderer& renderer) {
 
 }  // namespace
 
-struct Renderer::Lighting {
-    glm::vec3 sky{0.45f, 0.47f, 0.55f};
-    glm::vec3 ground{0.22f, 0.2f, 0.18f};
-    glm::vec3 towardsSun{0.35f, 0.85f, -0.4f};
-    glm::vec3 sunColour{0.75f, 0.72f, 0.65f};
-    glm::vec3 background{0.16f, 0.18f, 0.24f};
-    glm::vec3 fogColour{0.16f, 0.18f, 0.24f};
-    float fogDensity = 0;
+struct Renderer::Lighting : SceneLighting {
     int pointCount = 0;
     float shortestRange = 1e30f;
     glm::vec4 pointPos[kMaxPointLights];
@@ -331,8 +307,8 @@ void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float e
     }
 }
 
-void Renderer::AddRenderer(const MeshRenderer& renderer, const Json& settings, glm::vec3 eye) {
-    SurfaceLook look = ResolveLook(renderer, settings);
+void Renderer::AddRenderer(const MeshRenderer& renderer, const SceneLook& sceneLook, glm::vec3 eye) {
+    SurfaceLook look = sceneLook.Resolve(renderer);
     if (IsFigure(renderer)) {
         AddFigure(renderer, look.color, look.emissive, eye);
         return;
@@ -345,44 +321,26 @@ void Renderer::AddRenderer(const MeshRenderer& renderer, const Json& settings, g
     Push(ShapeMesh(renderer.shape, AxisLengths(model)), ShapeMesh(renderer.shape, glm::vec3(0)), model, look.color, look.emissive, renderer.shape == "plane", eye);
 }
 
-void Renderer::CollectItems(const Scene& scene, glm::vec3 eye) {
+void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>& renderers, const SceneLook& look, glm::vec3 eye) {
     m_opaque.clear();
     m_translucent.clear();
     m_boundsMin = glm::vec3(1e30f);
     m_boundsMax = glm::vec3(-1e30f);
-    for (MeshRenderer* renderer : scene.FindComponents<MeshRenderer>()) {
-        if (!renderer->enabled()) continue;
-        AddRenderer(*renderer, scene.settings(), eye);
+    for (MeshRenderer* renderer : renderers) {
+        if (&renderer->gameObject().scene() != &scene) continue;
+        AddRenderer(*renderer, look, eye);
     }
     std::sort(m_translucent.begin(), m_translucent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
     m_drawnObjects = static_cast<int>(m_opaque.size() + m_translucent.size());
 }
 
-Renderer::Lighting Renderer::GatherLights(const Scene& scene) const {
+Renderer::Lighting Renderer::GatherLights(const Scene& scene, const std::vector<Light*>& lights, const SceneLighting& settings) const {
     Lighting l;
-    const Json& settings = scene.settings();
-    l.background = ReadRgb(Setting(settings, "background"), l.background);
-    l.sky = ReadRgb(Setting(settings, "ambient"), l.sky);
-    l.ground = l.sky * 0.5f;
-    l.fogColour = l.background;
-    const Json& fog = Setting(settings, "fog");
-    if (fog.is_number()) l.fogDensity = fog.get<float>();
-    if (fog.is_object()) {
-        l.fogColour = ReadRgb(Setting(fog, "color"), l.fogColour);
-        if (Setting(fog, "density").is_number()) l.fogDensity = Setting(fog, "density").get<float>();
-    }
-    const Json& sun = Setting(settings, "sun");
-    if (sun.is_object()) {
-        glm::vec3 direction = ReadRgb(Setting(sun, "direction"), -l.towardsSun);
-        if (glm::length(direction) > 1e-4f) l.towardsSun = -direction;
-        float intensity = Setting(sun, "intensity").is_number() ? Setting(sun, "intensity").get<float>() : 1.0f;
-        l.sunColour = ReadRgb(Setting(sun, "color"), l.sunColour) * intensity;
-    }
-
+    static_cast<SceneLighting&>(l) = settings;
     bool haveSun = false;
-    for (Light* light : scene.FindComponents<Light>()) {
-        if (!light->enabled()) continue;
+    for (Light* light : lights) {
+        if (&light->gameObject().scene() != &scene) continue;
         glm::vec3 colour = glm::vec3(light->color) * light->intensity;
         if (light->kind == "directional") {
             if (haveSun) continue;
@@ -469,15 +427,16 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
     }
 }
 
-void Renderer::DrawScene(const Scene& scene, const Camera* camera, int width, int height) {
+void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* camera, int width, int height) {
     ++m_frame;
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    Lighting light = GatherLights(scene);
+    const SceneLook& look = view.look(scene);
+    Lighting light = GatherLights(scene, view.lights(), look.lighting);
 
     glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0);
     m_lightingCell = std::clamp(light.shortestRange / 2, kSmallestCell, kLargestCell);
-    if (camera) CollectItems(scene, eye);
+    if (camera) CollectItems(scene, view.renderers(), look, eye);
     if (!camera) {
         m_opaque.clear();
         m_translucent.clear();

@@ -1,9 +1,10 @@
-// MeshRenderer registration and material lookup.
+// MeshRenderer registration and its place in the view's list.
 #include "engine/view/MeshRenderer.h"
 
 #include <array>
 
 #include "engine/core/Registry.h"
+#include "engine/view/ViewWorld.h"
 
 namespace engine {
 
@@ -15,32 +16,15 @@ bool MeshRenderer::IsShape(std::string_view shape) {
     return false;
 }
 
-namespace {
-
-// Colours in settings may be [r,g,b] or [r,g,b,a]; anything else keeps the fallback.
-glm::vec4 ReadColour(const Json& j, glm::vec4 fallback) {
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return fallback;
-    glm::vec4 out{0, 0, 0, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return fallback;
-        out[static_cast<int>(i)] = j[i].get<float>();
-    }
-    return out;
+void MeshRenderer::OnEnable() {
+    if (auto* view = ViewWorld::Current()) view->Add(*this);
 }
 
-}  // namespace
-
-SurfaceLook ResolveLook(const MeshRenderer& renderer, const Json& settings) {
-    SurfaceLook look{renderer.color, renderer.emissive};
-    if (renderer.material.empty() || !settings.is_object()) return look;
-    auto materials = settings.find("materials");
-    if (materials == settings.end() || !materials->is_object()) return look;
-    auto entry = materials->find(renderer.material);
-    if (entry == materials->end() || !entry->is_object()) return look;
-    if (auto c = entry->find("color"); c != entry->end()) look.color = ReadColour(*c, look.color);
-    if (auto e = entry->find("emissive"); e != entry->end() && e->is_number()) look.emissive = e->get<float>();
-    return look;
+void MeshRenderer::OnDisable() {
+    if (auto* view = ViewWorld::Current()) view->Remove(*this);
 }
+
+void MeshRenderer::OnDestroy() { OnDisable(); }
 
 TIPTOE_REGISTER(MeshRenderer) {
     registry.Type<MeshRenderer>("MeshRenderer")

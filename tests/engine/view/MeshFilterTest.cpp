@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/view/MeshFilter.h"
 #include "engine/view/MeshRenderer.h"
+#include "engine/view/SceneLook.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(MaterialTest, SceneMaterialsOverrideTheRenderersOwnLook) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         renderer.material = c.material;
-        engine::SurfaceLook look = engine::ResolveLook(renderer, c.settings);
+        engine::SurfaceLook look = engine::SceneLook::Parse(c.settings).Resolve(renderer);
         for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(look.color[i], c.colour[i]) << "channel " << i;
         EXPECT_FLOAT_EQ(look.emissive, c.emissive);
     }
