@@ -35,9 +35,9 @@ glm::vec3 AxisLengths(const glm::mat4& m) {
     return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
 }
 
-void Bounds(const std::vector<MeshVertex>& vertices, glm::vec3& lo, glm::vec3& hi) {
+template <class Vertex> void Bounds(const std::vector<Vertex>& vertices, glm::vec3& lo, glm::vec3& hi) {
     lo = hi = vertices.empty() ? glm::vec3(0) : vertices[0].position;
-    for (const MeshVertex& v : vertices) {
+    for (const Vertex& v : vertices) {
         lo = glm::min(lo, v.position);
         hi = glm::max(hi, v.position);
     }
@@ -177,7 +177,7 @@ Renderer::GpuMesh Renderer::Upload(const MeshData& data) {
     return mesh;
 }
 
-void Renderer::UploadDynamic(DynamicMesh& mesh, const std::vector<MeshVertex>& vertices) {
+void Renderer::UploadDynamic(DynamicMesh& mesh, const std::vector<FlatVertex>& vertices) {
     GpuMesh& gpu = mesh.gpu;
     if (!gpu.vao) {
         glGenVertexArrays(1, &gpu.vao);
@@ -185,17 +185,19 @@ void Renderer::UploadDynamic(DynamicMesh& mesh, const std::vector<MeshVertex>& v
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
         glBindVertexArray(0);
     }
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex));
+    auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(FlatVertex));
     if (vertices.size() > gpu.capacity) {
         // Room to grow, so a cone that gains a few rays keeps its buffer.
         size_t capacity = std::max<size_t>(vertices.size() + vertices.size() / 2, 64);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(MeshVertex)), nullptr, GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(FlatVertex)), nullptr, GL_DYNAMIC_DRAW);
         gpu.capacity = capacity;
     }
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
@@ -233,9 +235,10 @@ const Renderer::GpuMesh* Renderer::FilterMesh(const MeshRenderer& renderer) {
     DynamicMesh& mesh = m_dynamic[renderer.gameObject().id()];
     mesh.usedFrame = m_frame;
     if (mesh.version != filter->version() || !mesh.gpu.vao) {
-        FlattenMesh(filter->vertices, filter->triangles, m_flatScratch);
+        FlattenMesh(filter->vertices, filter->normals, filter->uv, filter->triangles, m_flatScratch);
         UploadDynamic(mesh, m_flatScratch);
         mesh.version = filter->version();
+        mesh.gpu.viewShaded = filter->hasUv();
     }
     return mesh.gpu.count > 0 ? &mesh.gpu : nullptr;
 }
@@ -257,7 +260,7 @@ void Renderer::Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::m
     glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->lo + mesh->hi) / 2.0f, 1));
     glm::vec3 half = (mesh->hi - mesh->lo) / 2.0f, reach(0);
     for (int i = 0; i < 3; ++i) reach += glm::abs(glm::vec3(model[i])) * half[i];
-    Item item{mesh, shadowMesh ? shadowMesh : mesh, model, colour, emissive, twoSided,
+    Item item{mesh, shadowMesh ? shadowMesh : mesh, model, colour, emissive, twoSided, mesh->viewShaded,
               glm::length(glm::vec3(model[3]) - eye), centre - reach, centre + reach};
     if (colour.a < 0.999f) {
         item.twoSided = true;
@@ -411,6 +414,7 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
     GLint colour = Uniform(m_litProgram, "u_colour");
     GLint emissive = Uniform(m_litProgram, "u_emissive");
     GLint twoSided = Uniform(m_litProgram, "u_twoSided");
+    GLint viewShaded = Uniform(m_litProgram, "u_viewShaded");
     for (const Item& item : items) {
         if (item.twoSided) {
             glDisable(GL_CULL_FACE);
@@ -423,6 +427,7 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
         glUniform4fv(colour, 1, glm::value_ptr(item.colour));
         glUniform1f(emissive, item.emissive);
         glUniform1i(twoSided, item.twoSided ? 1 : 0);
+        glUniform1i(viewShaded, item.viewShaded ? 1 : 0);
         DrawMesh(*item.mesh);
     }
 }

@@ -58,6 +58,7 @@ private:
         GLsizei count = 0;
         size_t capacity = 0;  // vertices the buffer holds
         bool indexed = false;
+        bool viewShaded = false;  // shaded from its texture coordinates (MeshFilter.h)
         glm::vec3 lo{0}, hi{0};  // bounds of the vertices
     };
     struct DynamicMesh {
@@ -72,13 +73,14 @@ private:
         glm::vec4 colour;
         float emissive;
         bool twoSided;
+        bool viewShaded;
         float distance;  // from the camera, for sorting the translucent ones
         glm::vec3 lo, hi;  // bounds in the world
     };
     struct Lighting;
 
     GpuMesh Upload(const MeshData& data);
-    void UploadDynamic(DynamicMesh& mesh, const std::vector<MeshVertex>& vertices);
+    void UploadDynamic(DynamicMesh& mesh, const std::vector<FlatVertex>& vertices);
     static void Free(GpuMesh& mesh);
     // Boxes and planes come cut into cells to suit their size in the world.
     const GpuMesh* ShapeMesh(const std::string& shape, glm::vec3 worldSize);
@@ -101,7 +103,7 @@ private:
     std::unordered_map<std::string, GpuMesh> m_shapes;
     std::map<std::tuple<int, int, int>, GpuMesh> m_grids;  // boxes and planes by their cells
     std::unordered_map<uint64_t, DynamicMesh> m_dynamic;  // by object id
-    std::vector<MeshVertex> m_flatScratch;
+    std::vector<FlatVertex> m_flatScratch;
     std::vector<Item> m_opaque, m_translucent;
     glm::vec3 m_boundsMin{0}, m_boundsMax{0};
     glm::mat4 m_viewProj{1};

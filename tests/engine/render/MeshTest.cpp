@@ -98,12 +98,27 @@ TEST(ShapesTest, CutShapesCoverTheSameSurfaceWithPointsAcrossIt) {
 TEST(ShapesTest, RunTimeMeshesFlattenAndSkipBadTriangles) {
     std::vector<glm::vec3> vertices{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
     std::vector<int32_t> triangles{0, 1, 2, 0, 3, 9, 0, -1, 2, 0, 2, 3, 1};
-    std::vector<engine::MeshVertex> flat;
-    engine::FlattenMesh(vertices, triangles, flat);
+    std::vector<engine::FlatVertex> flat;
+    engine::FlattenMesh(vertices, {}, {}, triangles, flat);
     ASSERT_EQ(flat.size(), 6u);  // two good triangles; the trailing index is no triangle
     EXPECT_NEAR(flat[0].normal.y, 1.0f, 1e-5f);
     EXPECT_NEAR(flat[3].normal.z, 1.0f, 1e-5f);
     EXPECT_EQ(flat[4].position, glm::vec3(1, 0, 0));
+    EXPECT_EQ(flat[4].uv, glm::vec2(0));
+
+    // Given per vertex, normals and texture coordinates follow their vertex into each triangle;
+    // a set that does not match the vertices one to one is not used.
+    std::vector<glm::vec3> normals{{0, 1, 0}, {0, 0.6f, 0.8f}, {0.6f, 0.8f, 0}, {1, 0, 0}};
+    std::vector<glm::vec2> uv{{0.5f, 0.5f}, {0.5f, 1}, {1, 0.5f}, {0, 0}};
+    engine::FlattenMesh(vertices, normals, uv, triangles, flat);
+    ASSERT_EQ(flat.size(), 6u);
+    EXPECT_EQ(flat[1].normal, normals[1]);
+    EXPECT_EQ(flat[2].uv, uv[2]);
+    EXPECT_EQ(flat[5].normal, normals[3]);
+    EXPECT_EQ(flat[5].uv, uv[3]);
+    engine::FlattenMesh(vertices, {{0, 1, 0}}, {{1, 1}}, triangles, flat);
+    EXPECT_NEAR(flat[3].normal.z, 1.0f, 1e-5f);
+    EXPECT_EQ(flat[3].uv, glm::vec2(0));
 }
 
 }  // namespace
