@@ -51,32 +51,33 @@ void SetMatrix(GLuint program, const char* name, const glm::mat4& m) {
 
 void SetVec3(GLuint program, const char* name, glm::vec3 v) { glUniform3fv(Uniform(program, name), 1, glm::value_ptr(v)); }
 
-// A walking character bobs and swings its arms, a working one hammers, an idle one breathes.
-struct Pose {
+// A striding figure bobs and swings its arms, a working one hammers, a resting one breathes.
+struct FigurePose {
     float lift = 0;       // of the whole figure, in parts of its height
     float breathe = 1;    // body width factor
     float armSwing = 0;   // degrees, left arm forward; the right one opposite
     float armReach = 0;   // degrees, both arms forward
 };
 
-Pose PoseFor(const Animator* animator) {
-    Pose pose;
+FigurePose PoseFor(const Animator* animator) {
+    FigurePose pose;
     float t = animator ? animator->stateTime() : 0;
-    const std::string* state = animator ? &animator->currentStateName() : nullptr;
-    if (state && (*state == "Walk" || *state == "Patrol")) {
+    switch (animator ? animator->pose() : Pose::Rest) {
+    case Pose::Stride:
         pose.lift = std::abs(std::sin(t * 9.0f)) * 0.04f;
         pose.armSwing = std::sin(t * 9.0f) * 30.0f;
-    } else if (state && *state == "Action") {
+        break;
+    case Pose::Work:
         pose.armReach = 70.0f + std::sin(t * 12.0f) * 25.0f;
         pose.lift = std::max(std::sin(t * 12.0f), 0.0f) * 0.01f;
-    } else {
-        pose.breathe = 1 + std::sin(t * 2.5f) * 0.02f;
+        break;
+    case Pose::Rest: pose.breathe = 1 + std::sin(t * 2.5f) * 0.02f; break;
     }
     return pose;
 }
 
 bool IsCharacter(const GameObject& object) {
-    return object.CompareTag("Player") || object.GetComponent<Animator>() != nullptr;
+    return object.GetComponent<Animator>() != nullptr;
 }
 
 // The character a capsule draws: its own object, or the parent it is the body of (prefabs
@@ -89,7 +90,7 @@ const GameObject* FigureOwner(const MeshRenderer& renderer) {
 }
 
 bool IsFigure(const MeshRenderer& renderer) {
-    return renderer.shape == "capsule" && FigureOwner(renderer) != nullptr;
+    return renderer.shape == "capsule" && (renderer.figure || FigureOwner(renderer) != nullptr);
 }
 
 }  // namespace
@@ -277,7 +278,7 @@ void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float e
     float w = renderer.size.x;
     float h = renderer.size.y * 2;
     const GameObject* owner = FigureOwner(renderer);
-    Pose pose = PoseFor(owner ? owner->GetComponent<Animator>() : nullptr);
+    FigurePose pose = PoseFor(owner ? owner->GetComponent<Animator>() : nullptr);
     glm::mat4 root = glm::translate(renderer.transform().localToWorldMatrix(), {0, pose.lift * h, 0});
     auto part = [&](const char* shape, glm::vec3 centre, glm::vec3 scale, glm::vec4 c, const glm::mat4* pivot = nullptr) {
         glm::mat4 m = pivot ? *pivot : root;

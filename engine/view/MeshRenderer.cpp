@@ -39,7 +39,8 @@ TIPTOE_REGISTER(MeshRenderer) {
         .Field("size", &MeshRenderer::size)
         .Field("color", &MeshRenderer::color)
         .Field("material", &MeshRenderer::material)
-        .Field("emissive", &MeshRenderer::emissive);
+        .Field("emissive", &MeshRenderer::emissive)
+        .Field("figure", &MeshRenderer::figure);
 }
 
 } // namespace engine

@@ -10,10 +10,10 @@
 //   mesh      the object's MeshFilter, in local units (size still scales it)
 // Colour alpha below 1 draws translucent: after everything opaque, both sides, no depth writes.
 //
-// Characters: an object tagged "Player", or carrying an Animator, whose shape is "capsule"
-// draws as a figure (body, head, a nose showing its facing) in its colour, animated by the
-// animator's state: a bob for "Walk" and "Patrol", a working gesture for "Action", breathing
-// otherwise.
+// Characters: a "capsule" with figure set, or on an object carrying an Animator (or the child
+// of one), draws as a figure (body, head, a nose showing its facing) in its colour, moving in
+// the pose the animator's controller gives its state (AnimatorController.h), at rest without
+// one.
 #pragma once
 
 #include <string>
@@ -33,6 +33,7 @@ public:
     glm::vec4 color{0.8f, 0.8f, 0.8f, 1};
     std::string material;  // a name from the scene's settings.materials, or ""
     float emissive = 0;    // 0 lit only, 1 glows at full colour
+    bool figure = false;   // a capsule draws as a character even without an Animator
 
 protected:
     void OnEnable() override;

@@ -246,7 +246,7 @@ TEST_F(RenderedTest, CharactersShowWhichWayTheyFace) {
     camera->transform().SetEulerAngles({90, 0, 0});
     camera->fov = 30;
     auto& player = Mesh("Player", "capsule", {0, 1, 0}, {1, 1, 1}, {0.9f, 0.4f, 0.1f, 1});
-    player.gameObject().tag = "Player";
+    player.figure = true;
     struct Case {
         const char* name;
         float yawDegrees;
