@@ -6,7 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "game/guards/SightFan.h"
-#include "game/levels/TutoralManager.h"
+#include "game/shell/LevelFlags.h"
 
 TIPTOE_REGISTER(Enemy1Sight) {
     registry.Type<Enemy1Sight>("Enemy1Sight")
@@ -32,7 +32,7 @@ void Enemy1Sight::SawPlayer() {
     engine::Log::Info("Hit The Player");
     switch (engine::SceneManager::activeBuildIndex()) {
     case 2:
-        if (!TutoralManager::CanEndLevel) TutoralManager::IsTellAbouEnemy = true;
+        if (!shell::TutoralFlags::CanEndLevel) shell::TutoralFlags::IsTellAbouEnemy = true;
         break;
     case 5: engine::SceneManager::LoadSceneAsync("LostScreenLv1"); break;
     case 12: engine::SceneManager::LoadSceneAsync("LostScreenLv2"); break;

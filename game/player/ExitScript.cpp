@@ -6,12 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
-#include "game/levels/Level1Manager.h"
-#include "game/levels/Level2Manager.h"
-#include "game/levels/Level3Manager.h"
-#include "game/levels/Level4Manager.h"
-#include "game/levels/Level5Manager.h"
-#include "game/levels/TutoralManager.h"
+#include "game/shell/LevelFlags.h"
 
 namespace {
 
@@ -34,13 +29,13 @@ void ExitScript::OnTriggerEnter(engine::Collider& other) {
 void ExitScript::OnTriggerExit(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     if (engine::SceneManager::activeBuildIndex() == kTutorialIndex) {
-        TutoralManager::IsExitFound = false;
+        shell::TutoralFlags::IsExitFound = false;
         engine::Require(SecondFlowchart, "SecondFlowchart").SetActive(false);
     }
     // Levels 3 and 4 keep their exit flag once reached.
-    Level1Manager::IsExitFound = false;
-    Level2Manager::IsExitFound = false;
-    Level5Manager::IsExitFound = false;
+    shell::Level1Flags::IsExitFound = false;
+    shell::Level2Flags::IsExitFound = false;
+    shell::Level5Flags::IsExitFound = false;
     engine::Require(GetKeyCanvas, "GetKeyCanvas").SetActive(false);
 }
 
@@ -48,29 +43,29 @@ void ExitScript::OnTriggerExit(engine::Collider& other) {
 void ExitScript::EnterTutorialExit() {
     const int32_t before = counter++;
     if (before == 0) engine::Require(SecondFlowchart, "SecondFlowchart").SetActive(true);
-    if (TutoralManager::CanEndLevel) TutoralManager::IsExitFound = true;
+    if (shell::TutoralFlags::CanEndLevel) shell::TutoralFlags::IsExitFound = true;
 }
 
 // Levels 3 to 5 need no key, and their flags rise at any exit outside the tutorial; their
 // managers clear them when their own level starts.
 void ExitScript::EnterLevelExit(int sceneIndex) {
     if (sceneIndex == kLevel1Index) {
-        if (Level1Manager::IsKeyFound) {
-            Level1Manager::IsExitFound = true;
+        if (shell::Level1Flags::IsKeyFound) {
+            shell::Level1Flags::IsExitFound = true;
         } else {
             engine::Require(GetKeyCanvas, "GetKeyCanvas").SetActive(true);
         }
     }
     if (sceneIndex == kLevel2Index) {
-        if (Level2Manager::IsKeyFound) {
-            Level2Manager::IsExitFound = true;
+        if (shell::Level2Flags::IsKeyFound) {
+            shell::Level2Flags::IsExitFound = true;
         } else {
             engine::Require(GetKeyCanvas, "GetKeyCanvas").SetActive(true);
         }
     }
-    Level3Manager::IsExitFound = true;
-    Level4Manager::IsExitFound = true;
-    Level5Manager::IsExitFound = true;
+    shell::Level3Flags::IsExitFound = true;
+    shell::Level4Flags::IsExitFound = true;
+    shell::Level5Flags::IsExitFound = true;
 }
 
 TIPTOE_REGISTER(ExitScript) {

@@ -7,9 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
-#include "game/levels/Level1Manager.h"
-#include "game/levels/Level2Manager.h"
-#include "game/levels/TutoralManager.h"
+#include "game/shell/LevelFlags.h"
 
 namespace {
 
@@ -22,9 +20,9 @@ void KeyScript::Start() { aud = GetComponent<engine::AudioSource>(); }
 void KeyScript::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     engine::Require(aud, "aud").PlayOneShot(TongSOund);
-    if (engine::SceneManager::activeBuildIndex() == kTutorialIndex) TutoralManager::IsKeyFound = true;
-    Level1Manager::IsKeyFound = true;
-    Level2Manager::IsKeyFound = true;
+    if (engine::SceneManager::activeBuildIndex() == kTutorialIndex) shell::TutoralFlags::IsKeyFound = true;
+    shell::Level1Flags::IsKeyFound = true;
+    shell::Level2Flags::IsKeyFound = true;
 }
 
 TIPTOE_REGISTER(KeyScript) {
