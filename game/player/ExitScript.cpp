@@ -1,34 +1,25 @@
-// ExitScript: which exit flags an entry raises and a leaving lowers, by scene index.
+// ExitScript: which exit flags an entry raises and a leaving lowers, by the level in play.
 #include "game/player/ExitScript.h"
 
 #include "engine/core/ConfigFault.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "game/shell/LevelFlags.h"
-
-namespace {
-
-constexpr int kTutorialIndex = 2;
-constexpr int kLevel1Index = 5;
-constexpr int kLevel2Index = 12;
-
-} // namespace
+#include "game/shell/SceneCatalogue.h"
 
 void ExitScript::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
-    const int sceneIndex = engine::SceneManager::activeBuildIndex();
-    if (sceneIndex == kTutorialIndex) {
+    if (shell::InLevel(shell::Level::Tutorial)) {
         EnterTutorialExit();
     } else {
-        EnterLevelExit(sceneIndex);
+        EnterLevelExit();
     }
 }
 
 void ExitScript::OnTriggerExit(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
-    if (engine::SceneManager::activeBuildIndex() == kTutorialIndex) {
+    if (shell::InLevel(shell::Level::Tutorial)) {
         shell::TutoralFlags::IsExitFound = false;
         engine::Require(SecondFlowchart, "SecondFlowchart").SetActive(false);
     }
@@ -48,24 +39,21 @@ void ExitScript::EnterTutorialExit() {
 
 // Levels 3 to 5 need no key, and their flags rise at any exit outside the tutorial; their
 // managers clear them when their own level starts.
-void ExitScript::EnterLevelExit(int sceneIndex) {
-    if (sceneIndex == kLevel1Index) {
-        if (shell::Level1Flags::IsKeyFound) {
-            shell::Level1Flags::IsExitFound = true;
-        } else {
-            engine::Require(GetKeyCanvas, "GetKeyCanvas").SetActive(true);
-        }
-    }
-    if (sceneIndex == kLevel2Index) {
-        if (shell::Level2Flags::IsKeyFound) {
-            shell::Level2Flags::IsExitFound = true;
-        } else {
-            engine::Require(GetKeyCanvas, "GetKeyCanvas").SetActive(true);
-        }
-    }
+void ExitScript::EnterLevelExit() {
+    if (shell::InLevel(shell::Level::Level1)) EnterKeyedExit(shell::Level1Flags::IsKeyFound, shell::Level1Flags::IsExitFound);
+    if (shell::InLevel(shell::Level::Level2)) EnterKeyedExit(shell::Level2Flags::IsKeyFound, shell::Level2Flags::IsExitFound);
     shell::Level3Flags::IsExitFound = true;
     shell::Level4Flags::IsExitFound = true;
     shell::Level5Flags::IsExitFound = true;
+}
+
+// Without the key the exit only says to find it first.
+void ExitScript::EnterKeyedExit(bool keyFound, bool& exitFound) {
+    if (keyFound) {
+        exitFound = true;
+    } else {
+        engine::Require(GetKeyCanvas, "GetKeyCanvas").SetActive(true);
+    }
 }
 
 TIPTOE_REGISTER(ExitScript) {
