@@ -156,3 +156,17 @@ void DistractableGuard::RegisterFields(engine::TypeBuilder<Guard>& type, std::in
     field("WorkTimer", &DistractableGuard::WorkTimer);
     field("counter", &DistractableGuard::counter);
 }
+
+// A distractable guard sent out by three flags of its own class (Owner), in order of
+// precedence: one set for every guard of that class.
+template <class Owner>
+class ThreeFlagGuard : public DistractableGuard {
+public:
+    static inline bool IsDistraction1 = false;
+    static inline bool IsDistraction2 = false;
+    static inline bool IsDistraction3 = false;
+
+protected:
+    using DistractableGuard::DistractableGuard;
+    Errand CurrentErrand() const override { return ByPrecedence(IsDistraction1, IsDistraction2, IsDistraction3); }
+};

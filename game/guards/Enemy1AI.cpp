@@ -8,11 +8,7 @@ const guards::GuardVariant kVariant{.musicResets = kMusicResets};
 
 } // namespace
 
-Enemy1AI::Enemy1AI() : DistractableGuard(kVariant) {}
-
-DistractableGuard::Errand Enemy1AI::CurrentErrand() const {
-    return ByPrecedence(IsDistraction1, IsDistraction2, IsDistraction3);
-}
+Enemy1AI::Enemy1AI() : ThreeFlagGuard(kVariant) {}
 
 TIPTOE_REGISTER(Enemy1AI) {
     auto type = registry.Type<Enemy1AI>("Enemy1AI");

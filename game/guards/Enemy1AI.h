@@ -4,21 +4,13 @@
 
 #include "game/guards/DistractableGuard.h"
 
-class Enemy1AI : public DistractableGuard {
+// Its flags: IsDistraction1 (the clock) is written every frame from "ClockInteracted" by
+// Level1Manager (and by TutoralManager, with the tutorial); IsDistraction2 (music system 1) every
+// frame from "Sound1Interacted" by Level1Manager; no component writes IsDistraction3. Only
+// Enemy1AI reads them.
+class Enemy1AI : public ThreeFlagGuard<Enemy1AI> {
 public:
     Enemy1AI();
-
-    // Distraction requests, in order of precedence; one set for every guard of the class.
-    // IsDistraction1 (the clock): written every frame from "ClockInteracted" by Level1Manager
-    // (and by TutoralManager, with the tutorial). IsDistraction2 (music system 1): written every
-    // frame from "Sound1Interacted" by Level1Manager. IsDistraction3: no component writes it.
-    // Read: Enemy1AI, every frame.
-    static inline bool IsDistraction1 = false;
-    static inline bool IsDistraction2 = false;
-    static inline bool IsDistraction3 = false;
-
-protected:
-    Errand CurrentErrand() const override;
 
 private:
     TIPTOE_REGISTERED(Enemy1AI);

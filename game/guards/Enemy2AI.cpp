@@ -9,11 +9,7 @@ const guards::GuardVariant kVariant{
 
 } // namespace
 
-Enemy2AI::Enemy2AI() : DistractableGuard(kVariant) {}
-
-DistractableGuard::Errand Enemy2AI::CurrentErrand() const {
-    return ByPrecedence(IsDistraction1, IsDistraction2, IsDistraction3);
-}
+Enemy2AI::Enemy2AI() : ThreeFlagGuard(kVariant) {}
 
 TIPTOE_REGISTER(Enemy2AI) {
     auto type = registry.Type<Enemy2AI>("Enemy2AI");

@@ -4,20 +4,11 @@
 
 #include "game/guards/DistractableGuard.h"
 
-class Enemy2AI : public DistractableGuard {
+// Its flags: IsDistraction1 (music system 2) is written every frame from "Sound2Interacted" by
+// Level1Manager; no component writes IsDistraction2 or IsDistraction3. Only Enemy2AI reads them.
+class Enemy2AI : public ThreeFlagGuard<Enemy2AI> {
 public:
     Enemy2AI();
-
-    // Distraction requests, in order of precedence; one set for every guard of the class.
-    // IsDistraction1 (music system 2): written every frame from "Sound2Interacted" by
-    // Level1Manager. IsDistraction2, IsDistraction3: no component writes them.
-    // Read: Enemy2AI, every frame.
-    static inline bool IsDistraction1 = false;
-    static inline bool IsDistraction2 = false;
-    static inline bool IsDistraction3 = false;
-
-protected:
-    Errand CurrentErrand() const override;
 
 private:
     TIPTOE_REGISTERED(Enemy2AI);

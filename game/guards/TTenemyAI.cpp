@@ -8,11 +8,7 @@ const guards::GuardVariant kVariant{.musicResetLine = "LOL", .musicResets = kMus
 
 } // namespace
 
-TTenemyAI::TTenemyAI() : DistractableGuard(kVariant) {}
-
-DistractableGuard::Errand TTenemyAI::CurrentErrand() const {
-    return ByPrecedence(IsDistraction1, IsDistraction2, IsDistraction3);
-}
+TTenemyAI::TTenemyAI() : ThreeFlagGuard(kVariant) {}
 
 TIPTOE_REGISTER(TTenemyAI) {
     auto type = registry.Type<TTenemyAI>("TTenemyAI");

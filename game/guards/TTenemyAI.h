@@ -4,18 +4,11 @@
 
 #include "game/guards/DistractableGuard.h"
 
-class TTenemyAI : public DistractableGuard {
+// Its flags: no component writes IsDistraction1, IsDistraction2 or IsDistraction3; only
+// TTenemyAI reads them.
+class TTenemyAI : public ThreeFlagGuard<TTenemyAI> {
 public:
     TTenemyAI();
-
-    // Distraction requests, in order of precedence; one set for every guard of the class.
-    // No component writes them. Read: TTenemyAI, every frame.
-    static inline bool IsDistraction1 = false;
-    static inline bool IsDistraction2 = false;
-    static inline bool IsDistraction3 = false;
-
-protected:
-    Errand CurrentErrand() const override;
 
 private:
     TIPTOE_REGISTERED(TTenemyAI);
