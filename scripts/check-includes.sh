@@ -25,8 +25,7 @@ rules=(
 pending=(
   "engine/flow/FlowSystem.cpp engine/render/Camera.h"
   "game/player/TapToMove.cpp engine/render/Camera.h"
-  "game/guards/csAreaVision.cpp engine/render/MeshFilter.h"
-  "game/guards/CSNewVision.cpp engine/render/MeshFilter.h"
+  "game/guards/VisionCone.h engine/render/MeshFilter.h"
   "game/guards/VisionSector.cpp engine/render/MeshFilter.h"
 )
 
