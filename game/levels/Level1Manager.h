@@ -41,9 +41,7 @@ public:
 
 private:
     void ReadDeviceVariables();
-    void ShowKey();
     void RunClock();
     void RunMusicSystem1();
     void RunMusicSystem2();
-    void OpenKeypadWhenDone();
 };
