@@ -10,7 +10,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/ui/Image.h"
-#include "game/guards/Count.h"
+#include "game/shell/Count.h"
 
 DistractableGuard::Errand DistractableGuard::ByPrecedence(bool first, bool second, bool third) {
     return first ? Errand::Distraction1 : second ? Errand::Distraction2 : third ? Errand::Distraction3 : Errand::Post;
@@ -86,7 +86,7 @@ bool DistractableGuard::WorkStep(float factor, float workingTime, bool* fixing) 
     bar.SetFillAmount(bar.fillAmount() + factor * step);
     if (fixing) *fixing = true;
     // Only the first work step of the guard's life stops the agent; later ones leave it be.
-    if (guards::PostIncrement(counter) == 0) engine::Require(Nav, "Nav").SetEnabled(false);
+    if (shell::PostIncrement(counter) == 0) engine::Require(Nav, "Nav").SetEnabled(false);
     WorkTimer += step;
     return WorkTimer > workingTime;
 }

@@ -4,7 +4,7 @@
 #include "engine/core/ConfigFault.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "game/guards/Count.h"
+#include "game/shell/Count.h"
 
 void WaypointPatrol::Start() {
     Patroling = true;
@@ -22,14 +22,14 @@ void WaypointPatrol::Update() {
 // Any waypoint volume moves the circuit on, not only the current waypoint's.
 void WaypointPatrol::OnTriggerEnter(engine::Collider& other) {
     if (m_variant.advance != guards::Advance::OnEntering || !other.gameObject().CompareTag("patrol")) return;
-    guards::PostIncrement(x);
+    shell::PostIncrement(x);
     MoveOn();
 }
 
 // Only the first report of a visit moves the circuit on; the wrap is checked on every report.
 void WaypointPatrol::OnTriggerStay(engine::Collider& other) {
     if (m_variant.advance != guards::Advance::FirstStepOfEachVisit || !other.gameObject().CompareTag("patrol")) return;
-    if (guards::PostIncrement(counter) == 0) guards::PostIncrement(x);
+    if (shell::PostIncrement(counter) == 0) shell::PostIncrement(x);
     MoveOn();
 }
 

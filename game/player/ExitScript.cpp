@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider.h"
+#include "game/shell/Count.h"
 #include "game/shell/LevelFlags.h"
 #include "game/shell/SceneCatalogue.h"
 
@@ -32,7 +33,7 @@ void ExitScript::OnTriggerExit(engine::Collider& other) {
 
 // The dialogue starts on the first entry only; the exit counts once the tutorial allows it.
 void ExitScript::EnterTutorialExit() {
-    const int32_t before = counter++;
+    const int32_t before = shell::PostIncrement(counter);
     if (before == 0) engine::Require(SecondFlowchart, "SecondFlowchart").SetActive(true);
     if (shell::TutoralFlags::CanEndLevel) shell::TutoralFlags::IsExitFound = true;
 }
