@@ -10,8 +10,12 @@
 
 namespace engine {
 
+class Component;
+
 struct GestureEvent {
     enum class Kind { Drag, Swipe, Twist, Pinch };
+    // "drag", "swipe", "twist", "pinch".
+    static const char* KindName(Kind kind);
     Kind kind = Kind::Drag;
     // Drag: how far the touch moved since the last report; swipe: the whole quick stroke,
     // reported once on release after its drags. Pixels, x right, y up.
@@ -27,6 +31,10 @@ public:
     using Handler = std::function<void(const GestureEvent&)>;
     // Returns an id for Remove.
     static int Add(Handler handler);
+    // A handler run on behalf of a component: a fault it throws is logged naming that component
+    // and the gesture, as a failed callback is, and the handlers after it are still told. The
+    // component removes it before it goes.
+    static int Add(const Component& owner, Handler handler);
     // Unknown ids are ignored.
     static void Remove(int id);
 
