@@ -55,7 +55,8 @@ public:
     static constexpr float kSwipeMaxSeconds = 0.35f;
     static constexpr float kSwipeMinShare = 0.05f;
     static constexpr float kKeyTwistDegreesPerSecond = 90;
-    static constexpr float kWheelPinchPixels = 20;  // per wheel notch
+    // Per wheel notch: as far as two fingers spread in a brisk pinch within one frame.
+    static constexpr float kWheelPinchPixels = 60;
 
     // Positions in screen pixels, y down; clockSeconds is the unscaled input clock.
     void FingerDown(int id, glm::vec2 position, double clockSeconds);
