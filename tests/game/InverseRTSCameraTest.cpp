@@ -3,10 +3,12 @@
 #include "game/player/InverseRTSCamera.h"
 
 #include <algorithm>
+#include <string>
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/input/Gestures.h"
 #include "fixtures/game/player/PlayerScene.h"
 #include "game/player/camerascript.h"
@@ -152,6 +154,24 @@ TEST_F(InverseRTSCameraTest, KeepsReactingWhileDisabledAndStopsOnceDestroyed) {
     Fov() = 70;
     Gesture(Pinch(30));
     EXPECT_FLOAT_EQ(Fov(), 70) << "destroyed, it no longer zooms";
+}
+
+// Without a main camera a pinch is a configuration fault of this component, and the frame
+// goes on: the pan in the same frame still lands.
+TEST(InverseRTSCameraFaultTest, PinchWithoutAMainCameraIsReportedAndTheFrameGoesOn) {
+    PlayerScene level;
+    auto& rig = level.AddObject("Rig");
+    rig.AddComponent<InverseRTSCamera>();
+    level.Frame();
+    const std::string line = "configuration fault: object \"Rig\", component InverseRTSCamera, pinch gesture: main camera is not set";
+    const int before = engine::Log::Count(line);
+    engine::Input::InjectGesture(Pinch(30));
+    engine::Input::InjectGesture(Stroke(Kind::Drag, {-1280, 0}));
+    testing::internal::CaptureStderr();
+    level.Frame();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(engine::Log::Count(line), before + 1);
+    EXPECT_LT(glm::distance(rig.transform().position(), glm::vec3(2, 0, 0)), 1e-4f);
 }
 
 TEST(CameraScriptTest, ClampsTheMainCameraToThirtyToEighty) {
