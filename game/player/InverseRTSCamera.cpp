@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Gestures.h"
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 #include "game/player/ViewClamp.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/core/ConfigFault.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 
 void Lookatcam::Update() {
     transform().LookAt(engine::Require(MainCam, "MainCam").transform().position(), {0, 1, 0});

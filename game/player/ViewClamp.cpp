@@ -2,7 +2,7 @@
 #include "game/player/ViewClamp.h"
 
 #include "engine/core/ConfigFault.h"
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 
 void ClampMainCameraFov(float bottomDegrees, float topDegrees) {
     engine::Camera& camera = engine::Require(engine::Camera::main(), "main camera");

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/view/MeshRenderer.h"
 #include "fixtures/game/player/PlayerScene.h"
 
 namespace {
