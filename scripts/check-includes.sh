@@ -20,15 +20,6 @@ rules=(
   "bench         | engine/* game/* app"
 )
 
-# Includes of engine/render from outside it that wait for the scene's view components to
-# leave the renderer; an entry that no longer occurs fails too, so the list only shrinks.
-pending=(
-  "engine/flow/FlowSystem.cpp engine/render/Camera.h"
-  "game/player/TapToMove.cpp engine/render/Camera.h"
-  "game/guards/VisionCone.h engine/render/MeshFilter.h"
-  "game/guards/VisionSector.cpp engine/render/MeshFilter.h"
-)
-
 rule_from=() rule_to=()
 for row in "${rules[@]}"; do
   read -r pattern <<<"${row%%|*}"
@@ -61,28 +52,17 @@ allowed() {  # allowed FROM_MODULE TO_MODULE
 }
 
 check_tree() {
-  local root=$1 failed=0 file line target entry from to
-  local -A seen=()
+  local root=$1 failed=0 file line target from to
   cd "$root"
   while IFS=: read -r file line target; do
-    entry="$file $target"
     module_of "$file"; from=$REPLY
     module_of "$target"; to=$REPLY
     if ! allowed "$from" "$to"; then
-      if printf '%s\n' "${pending[@]}" | grep -qxF "$entry"; then
-        seen[$entry]=1
-        continue
-      fi
       echo "check-includes: $file:$line includes \"$target\", which $from may not include"
       failed=1
     fi
   done < <(grep -rnoE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]+"(engine|game|app)/[^"]+"' \
              engine game app bench 2>/dev/null | sed -E 's/^([^:]+):([0-9]+):.*"([^"]+)".*/\1:\2:\3/')
-  for entry in "${pending[@]}"; do
-    [ -d engine ] && [ -z "${seen[$entry]:-}" ] && [ "$root" != "$selftest_root" ] || continue
-    echo "check-includes: \"$entry\" is listed as pending but no longer occurs; drop it from the list"
-    failed=1
-  done
   return $failed
 }
 
@@ -90,7 +70,6 @@ self_test() {
   local dir
   dir=$(mktemp -d)
   trap 'rm -rf "$dir"' RETURN
-  selftest_root=$dir
   mkdir -p "$dir/engine/core" "$dir/engine/nav" "$dir/game/shell" "$dir/game/guards"
   printf '#include "engine/core/Component.h"\n' >"$dir/engine/nav/Agent.cpp"
   printf '#include "game/shell/Flags.h"\n#include "engine/nav/Agent.h"\n' >"$dir/game/guards/Guard.cpp"
@@ -108,7 +87,6 @@ self_test() {
   echo "check-includes self-test: passed"
 }
 
-selftest_root=
 if [ "${1:-}" = "--self-test" ]; then
   self_test
 else

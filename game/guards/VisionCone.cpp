@@ -9,7 +9,7 @@ void VisionCone::Start() {
     meshFilter = GetComponent<engine::MeshFilter>();
     Cono();
     initialPosition = engine::Require(meshFilter, "meshFilter").vertices;
-    initialUV = m_uv;
+    initialUV = meshFilter->uv;
 }
 
 void VisionCone::FixedUpdate() {
@@ -18,10 +18,10 @@ void VisionCone::FixedUpdate() {
 
 // The uncut sector goes straight into the holder, reusing its storage.
 void VisionCone::Cono() {
-    guards::BuildSector(angulo, rango, engine::Require(meshFilter, "meshFilter"), m_uv);
+    guards::BuildSector(angulo, rango, engine::Require(meshFilter, "meshFilter"));
 }
 
 // Refills the holder's mesh in place: positions and uvs cut back, triangles kept.
 void VisionCone::areaMesh() {
-    guards::CutSector(transform(), initialPosition, initialUV, rango, engine::Require(meshFilter, "meshFilter"), m_uv);
+    guards::CutSector(transform(), initialPosition, initialUV, rango, engine::Require(meshFilter, "meshFilter"));
 }

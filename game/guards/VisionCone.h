@@ -11,13 +11,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
-#include "engine/render/MeshFilter.h"
+#include "engine/view/MeshFilter.h"
 
 class VisionCone : public engine::Behaviour {
-public:
-    // Texture coordinates of the mesh on display, one per vertex (the holder keeps positions).
-    const std::vector<glm::vec2>& meshUV() const { return m_uv; }
-
 protected:
     explicit VisionCone(int32_t defaultRango) : rango(defaultRango) {}
     // Registers the cone's fields in their order.
@@ -38,7 +34,6 @@ private:
     glm::vec3 oldScale{0};
     std::vector<glm::vec3> initialPosition;    // the uncut sector, local space
     std::vector<glm::vec2> initialUV;
-    std::vector<glm::vec2> m_uv;               // uvs of the mesh on display, refilled in place
 
     void Cono();
     void areaMesh();
