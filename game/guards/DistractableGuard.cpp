@@ -16,6 +16,10 @@ DistractableGuard::Errand DistractableGuard::ByPrecedence(bool first, bool secon
     return first ? Errand::Distraction1 : second ? Errand::Distraction2 : third ? Errand::Distraction3 : Errand::Post;
 }
 
+DistractableGuard::Errand DistractableGuard::ByValue(int32_t flag) {
+    return flag == 0 ? Errand::Post : flag == 1 ? Errand::Distraction1 : Errand::Keep;
+}
+
 void DistractableGuard::Start() {
     coll = GetComponent<engine::CapsuleCollider>();
     Anim = GetComponent<engine::Animator>();
@@ -27,7 +31,10 @@ void DistractableGuard::Update() {
     const Errand errand = CurrentErrand();
     if (errand == Errand::Post) GoBackToPost();
     WidenOnceWalking();
-    if (errand == Errand::Post) return;
+    if (errand == Errand::Post || errand == Errand::Keep) {
+        if (m_variant.idleLine) engine::Log::Info(m_variant.idleLine);
+        return;
+    }
     engine::Require(Anim, "Anim").SetBool("CanWalk", true);
     const glm::vec3 target = Device(errand).position();
     engine::Require(Nav, "Nav").SetDestination(target);
@@ -35,7 +42,8 @@ void DistractableGuard::Update() {
 
 void DistractableGuard::OnTriggerEnter(engine::Collider& other) {
     const auto& device = other.gameObject();
-    if (!device.CompareTag("clock") && !device.CompareTag("sound")) return;
+    const bool clock = m_variant.worksOnClock && device.CompareTag("clock");
+    if (!clock && !device.CompareTag("sound")) return;
     auto& anim = engine::Require(Anim, "Anim");
     if (m_variant.haltsAtDevice) anim.SetBool("CanWalk", false);
     anim.SetBool("CanAction", true);
@@ -44,8 +52,10 @@ void DistractableGuard::OnTriggerEnter(engine::Collider& other) {
 // Every overlapping device counts its own work step.
 void DistractableGuard::OnTriggerStay(engine::Collider& other) {
     const auto& touched = other.gameObject();
-    if (touched.CompareTag("clock") && WorkStep(ClockFactor, ClockWorkingTimer, &ClockFixing)) EndClockWork();
-    if (touched.CompareTag("sound") && WorkStep(MusicFactor, SoundWorkingTimer, nullptr)) {
+    if (m_variant.worksOnClock && touched.CompareTag("clock") && WorkStep(ClockFactor, ClockWorkingTimer, &ClockFixing)) {
+        EndClockWork();
+    }
+    if (m_variant.worksOnMusic && touched.CompareTag("sound") && WorkStep(MusicFactor, SoundWorkingTimer, nullptr)) {
         FinishWork();
         StartRoutine(ResetSound());
     }
@@ -100,6 +110,11 @@ void DistractableGuard::EndClockWork() {
     case guards::ClockEnd::ClearAtOnce:
         engine::Require(ClockFlowchart, "ClockFlowchart").SetBooleanVariable("ClockInteracted", false);
         WorkTimer = 0;
+        break;
+    case guards::ClockEnd::ClearNowAndLater:
+        engine::Require(ClockFlowchart, "ClockFlowchart").SetBooleanVariable("ClockInteracted", false);
+        FinishWork();
+        StartRoutine(ResetClock());
         break;
     }
 }

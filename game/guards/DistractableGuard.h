@@ -26,13 +26,17 @@ struct GuardVariant;
 
 class DistractableGuard : public engine::Behaviour {
 protected:
-    // Where the class's flags send the guard in this frame.
-    enum class Errand { Post, Distraction1, Distraction2, Distraction3 };
+    // Where the class's flags send the guard in this frame; Keep: nowhere new, the last
+    // destination stands.
+    enum class Errand { Post, Distraction1, Distraction2, Distraction3, Keep };
 
     explicit DistractableGuard(const guards::GuardVariant& variant) : m_variant(variant) {}
     virtual Errand CurrentErrand() const = 0;
     // The first raised flag wins, in order; none raised: back to the post.
     static Errand ByPrecedence(bool first, bool second, bool third);
+    // One integer flag: 0 back to the post, 1 out to the device, anything else keeps the guard
+    // where it was heading.
+    static Errand ByValue(int32_t flag);
 
     // Registers the family's fields in their order, but those the class leaves out; optional
     // ones are references a scene may leave unset because the class never reads them.
@@ -105,6 +109,7 @@ struct MusicVariable {
 enum class ClockEnd {
     WalkAndClearLater,  // "CanAction" false, "CanWalk" true; "ClockInteracted" cleared 1 s later
     ClearAtOnce,        // "ClockInteracted" cleared in that step; the work pose stays until the flag falls
+    ClearNowAndLater,   // cleared in that step, then "CanAction" false, "CanWalk" true, and cleared 1 s later
 };
 
 // The points in which one class of distractable guard differs from the others.
@@ -114,6 +119,11 @@ struct GuardVariant {
     ClockEnd clockEnd = ClockEnd::WalkAndClearLater;
     const char* musicResetLine = nullptr;       // written to the debug log when the music reset runs
     std::span<const MusicVariable> musicResets;  // cleared, in order, 1 s after music work ends
+    // Which devices count as work. Meeting a music system always raises "CanAction"; meeting a
+    // clock only for a guard that works on clocks.
+    bool worksOnClock = true;
+    bool worksOnMusic = true;
+    const char* idleLine = nullptr;  // written to the debug log on every frame the flags send the guard nowhere
 
     // The music reset entries for the family's fields.
     static constexpr MusicVariable kSound1{&DistractableGuard::Sound1Flowchart, "Sound1Flowchart", "Sound1Interacted"};
@@ -169,4 +179,15 @@ public:
 protected:
     using DistractableGuard::DistractableGuard;
     Errand CurrentErrand() const override { return ByPrecedence(IsDistraction1, IsDistraction2, IsDistraction3); }
+};
+
+// A distractable guard with one device, sent out by one integer flag of its own class (Owner).
+template <class Owner>
+class OneFlagGuard : public DistractableGuard {
+public:
+    static inline int32_t IsDistraction1 = 0;
+
+protected:
+    using DistractableGuard::DistractableGuard;
+    Errand CurrentErrand() const override { return ByValue(IsDistraction1); }
 };

@@ -1,17 +1,23 @@
-// A single-device guard of levels 3 and 4. Its flags are raised by those levels' managers.
-// Its behaviour arrives with its level; the shared flags live here already.
+// The clock's guard of levels 3 and 4: one integer flag sends it to its one clock. It stops
+// walking as it meets a device, widens most once walking, and clears the clock's variable the
+// moment its work is done and again a second later.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/Component.h"
+#include "game/guards/DistractableGuard.h"
 
-class Enemy1Script : public engine::Behaviour {
+// Its flags: IsDistraction1 (1: the clock) is written every frame by Level3Manager from
+// "ClockInteracted" and by Level4Manager from "ClockInteracted" of its first post; only
+// Enemy1Script reads it.
+class Enemy1Script : public OneFlagGuard<Enemy1Script> {
 public:
-    // 1: the guard goes to its device. Written every frame by Level3Manager ("ClockInteracted")
-    // and Level4Manager ("ClockInteracted" of its first post), with their levels.
-    static inline int32_t IsDistraction1 = 0;
-    // Raised by Level3Manager with music system 1 (with level 3), for scenes and scenarios to see.
+    Enemy1Script();
+
+    // Raised by Level3Manager with music system 1; no guard acts on it.
     static inline int32_t IsDistraction2 = 0;
-    static inline int32_t x = 0;  // "Enemy1Script.x" of the scene data
+    static inline int32_t x = 0;  // "Enemy1Script.x" of the scene data; nothing reads it
+
+private:
+    TIPTOE_REGISTERED(Enemy1Script);
 };

@@ -1,14 +1,17 @@
-// A single-device guard of levels 3 and 4. Its flag is raised by those levels' managers.
-// Its behaviour arrives with its level; the shared flags live here already.
+// A guard of levels 3 and 4 that one music system (level 4: its second post) sends out: one
+// integer flag, one device, and "Sound1Interacted" of its Sound1Flowchart cleared a second after its
+// work is done. It logs every frame it is not sent out.
 #pragma once
 
-#include <cstdint>
+#include "game/guards/SoundGuard.h"
 
-#include "engine/core/Component.h"
-
-class Enemy2Script : public engine::Behaviour {
+// Its flag: IsDistraction1 (1: its music system) is written every frame by Level3Manager from
+// "Sound1Interacted" and by Level4Manager from "Sound1Interacted" of its second post; only Enemy2Script
+// reads it.
+class Enemy2Script : public SoundGuard<Enemy2Script> {
 public:
-    // 1: the guard goes to its device. Written every frame by Level3Manager ("Sound1Interacted") and
-    // Level4Manager ("Sound1Interacted" of its second post), with their levels.
-    static inline int32_t IsDistraction1 = 0;
+    Enemy2Script();
+
+private:
+    TIPTOE_REGISTERED(Enemy2Script);
 };
