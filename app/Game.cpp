@@ -104,6 +104,7 @@ int RunGame(const Options& options) {
         return 1;
     }
     int code = headless ? RunHeadless(engine, options) : RunWindow(engine, options);
+    if (!events.FinishTrace() && code == 0) code = 1;
     engine::Log::PrintRepeatSummary();
     return code;
 }
