@@ -433,6 +433,33 @@ TEST(BadInput, NoDisplayWithoutHeadlessSaysSoAndExitsOne) {
     EXPECT_EQ(run.err, "tiptoe: no display found; run with --headless to play without a window\n");
 }
 
+// A display whose OpenGL is older than 3.3: one plain sentence and a prompt exit, never a
+// game running on without a window.
+TEST(BadInput, OldOpenGlSaysWhatTheGameNeedsAndExits) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (./check runs one)";
+    fs::path data = FreshFolder("oldgl");
+    // The driver's own leaks are traced to it (and suppressed) only with the slow unwinder.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string options = (asan && *asan ? std::string(asan) + ":" : "") + "fast_unwind_on_malloc=0:print_suppressions=0";
+    reliability::Run run = reliability::RunTiptoe({"--data", data.string()},
+                                                  {{"SDL_AUDIODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ASAN_OPTIONS", options},
+                                                   {"MESA_GL_VERSION_OVERRIDE", "2.1"}, {"MESA_GLSL_VERSION_OVERRIDE", "120"}},
+                                                  60);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err, "tiptoe: this game needs OpenGL 3.3; your display offers 2.1\n");
+    fs::remove_all(data);
+}
+
+TEST(BadInput, WindowSizesNoDisplayShowsAreRefusedAtOnce) {
+    const char* sizes[] = {"99999x99999", "16385x720", "1280x99999999999999999999", "63x63", "x", "1280x"};
+    for (const char* size : sizes) {
+        SCOPED_TRACE(size);
+        reliability::Run run = reliability::RunTiptoe({"--size", size}, {{"SDL_AUDIODRIVER", "dummy"}}, 60);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "tiptoe: --size wants WxH from 64x64 to 16384x16384, found \"" + std::string(size) + "\"\n");
+    }
+}
+
 TEST(BadInput, NoAudioDevicePlaysSilently) {
     fs::path data = FreshFolder("audio");
     reliability::Run run = reliability::RunTiptoe({"--headless", "--frames", "30", "--data", data.string()},
