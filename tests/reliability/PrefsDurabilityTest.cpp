@@ -267,7 +267,9 @@ TEST(PrefsDurability, FilesThatCannotBeReadAreRefusedAndLeftAsTheyAre) {
         EXPECT_NE(warnings.lines[0].find("cannot read saved progress in " + file.string()), std::string::npos) << warnings.lines[0];
         EXPECT_NE(warnings.lines[0].find(c.why), std::string::npos) << warnings.lines[0];
         EXPECT_EQ(fs::symlink_status(file).type(), before) << "the file is not replaced";
-        if (sizeBefore) EXPECT_EQ(fs::file_size(file), sizeBefore);
+        if (sizeBefore) {
+            EXPECT_EQ(fs::file_size(file), sizeBefore);
+        }
         engine::Prefs::DeleteAll();
         EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << "nor deleted";
         ::chmod(file.c_str(), 0644);
