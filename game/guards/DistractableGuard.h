@@ -118,7 +118,7 @@ struct GuardVariant {
     bool haltsAtDevice = false;     // meeting a device lowers "CanWalk" before raising "CanAction"
     ClockEnd clockEnd = ClockEnd::WalkAndClearLater;
     const char* musicResetLine = nullptr;       // written to the debug log when the music reset runs
-    std::span<const MusicVariable> musicResets;  // cleared, in order, 1 s after music work ends
+    std::span<const MusicVariable> musicResets{};  // cleared, in order, 1 s after music work ends
     // Which devices count as work. Meeting a music system always raises "CanAction"; meeting a
     // clock only for a guard that works on clocks.
     bool worksOnClock = true;
