@@ -61,19 +61,21 @@ protected:
     struct BehaviourTag {};
     explicit Component(BehaviourTag) : m_isBehaviour(true) {}
 
-    // An override never calls these defaults: the repeated ones note that they ran.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    // The repeated callbacks' defaults note that they ran. Private, so an override cannot call
+    // them: that would mark its own type as leaving the callback empty.
     virtual void Update() { m_emptyCallbacks |= Bit(Callback::Update); }
     virtual void FixedUpdate() { m_emptyCallbacks |= Bit(Callback::FixedUpdate); }
     virtual void OnTriggerEnter(Collider&) { m_emptyCallbacks |= Bit(Callback::OnTriggerEnter); }
     virtual void OnTriggerStay(Collider&) { m_emptyCallbacks |= Bit(Callback::OnTriggerStay); }
     virtual void OnTriggerExit(Collider&) { m_emptyCallbacks |= Bit(Callback::OnTriggerExit); }
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
 
-private:
     static constexpr uint16_t Bit(Callback callback) { return uint16_t(1u << static_cast<unsigned>(callback)); }
 
     friend class GameObject;
