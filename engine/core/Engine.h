@@ -67,6 +67,7 @@ public:
 
 private:
     void SwapInScene(std::unique_ptr<Scene> next);
+    void LiftSurvivorsToTheRoot();
     void EndScene();
     void ApplyPendingLoad();
     void RunPhysicsSteps(int steps);
