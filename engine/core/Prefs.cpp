@@ -12,6 +12,10 @@
 #include <limits>
 #include <sstream>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <SDL2/SDL_filesystem.h>
 #include <SDL2/SDL_stdinc.h>
 
@@ -76,6 +80,16 @@ void EnsureOpen() {
     if (!State().opened) Prefs::Open();
 }
 
+// In the browser the folder is a mount in memory: the page copies it to persistent storage in
+// one transaction, so a visit that closes mid-save keeps the old or the new file.
+void PersistFolder() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.tiptoePersist) Module.tiptoePersist();
+    });
+#endif
+}
+
 bool FsyncFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
@@ -128,6 +142,7 @@ void Prefs::SetInt(std::string_view key, int value) {
         }
         return;
     }
+    PersistFolder();
     if (state.listener) state.listener(std::string(key), value);
 }
 
@@ -136,6 +151,7 @@ void Prefs::DeleteAll() {
     State().values.clear();
     std::error_code ignored;
     std::filesystem::remove(State().path, ignored);
+    PersistFolder();
 }
 
 void Prefs::SetWriteListener(WriteListener listener) { State().listener = listener; }
