@@ -118,13 +118,20 @@ async function toCss(page, drawablePoint) {
   return [drawablePoint[0] * size[0] / drawable[0], drawablePoint[1] * size[1] / drawable[1]];
 }
 
-// A real touch: DevTools touch input, held for a few frames like a finger.
+// Waits until the game has run this many more frames (the machine may be slow).
+async function frames(page, count) {
+  const start = (await query(page, {})).frame;
+  await waitFor(page, `${count} frames`, (a) => a.frame >= start + count);
+}
+
+// A real tap: DevTools touch input, down and up at once as a quick finger (a finger held on the
+// thief past the tap latch would select and deselect her), then a few of the game's frames.
 async function touch(page, [x, y]) {
   const client = await page.createCDPSession();
   await client.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
-  await new Promise((r) => setTimeout(r, 120));
   await client.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   await client.detach();
+  await frames(page, 3);
 }
 
 async function tapObject(page, name) {
@@ -159,10 +166,10 @@ test("a new player taps through to level 1, walks the thief, and keeps the level
   await tapObject(page, "StartButton");
   await waitFor(page, "level 1 after Start", (a) => a.scene === "Level1");
   await waitFor(page, "level 1 stored", (a) => a.prefs.Level === 1, { prefs: ["Level"] });
+  await frames(page, 5);
 
   const start = (await waitFor(page, "the thief", (a) => a.object?.position, { object: "Player" })).object.position;
   await tapObject(page, "Player");
-  await new Promise((r) => setTimeout(r, 300));
   const target = [-8.6, 0, 4];
   await tapWorld(page, target);
   const walked = await waitFor(page, "the thief to walk to the tapped point",
