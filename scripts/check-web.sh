@@ -3,19 +3,19 @@
 # only when the web toolchain cannot be installed on this machine; any other failure fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! scripts/setup-web.sh >/tmp/tiptoe-setup-web.$$.log 2>&1; then
-  if ! command -v emcc >/dev/null || ! command -v chromium >/dev/null; then
-    cat /tmp/tiptoe-setup-web.$$.log >&2
-    rm -f /tmp/tiptoe-setup-web.$$.log
-    echo "check: SKIPPED the browser tests: the web toolchain (emscripten, chromium) could not be installed"
-    exit 0
-  fi
-  cat /tmp/tiptoe-setup-web.$$.log >&2
-  rm -f /tmp/tiptoe-setup-web.$$.log
-  echo "check: the web libraries did not build (see above)" >&2
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+scripts/setup-web.sh >"$log" 2>&1 || status=$?
+if [ "$status" -eq 3 ]; then
+  cat "$log" >&2
+  echo "check: SKIPPED the browser tests: the web toolchain could not be installed on this machine (see above)"
+  exit 0
+elif [ "$status" -ne 0 ]; then
+  cat "$log" >&2
+  echo "check: the web toolchain's libraries did not build (see above)" >&2
   exit 1
 fi
-rm -f /tmp/tiptoe-setup-web.$$.log
 page=$(scripts/build-web.sh | tail -1)
 cd tests/web
 # The lockfile pins every package; puppeteer-core brings no browser of its own.

@@ -2,7 +2,8 @@
 # Installs the web toolchain (Debian's emscripten, node-acorn, chromium) and builds the game's
 # libraries with emcc from Debian's source packages, once, into a cache folder outside the tree.
 # Prints the folder's path as its last line. A cache for other versions or another recipe is
-# rebuilt, never reused.
+# rebuilt, never reused. Exits 3 when the toolchain cannot be installed here (not root, or the
+# packages are not to be had).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +22,7 @@ src_list=/etc/apt/sources.list.d/tiptoe-web-src.sources
 need_root() {
   if [ "$(id -u)" -ne 0 ]; then
     echo "setup-web: $1 needs root. Run: sudo $0" >&2
-    exit 1
+    exit 3
   fi
 }
 
@@ -33,8 +34,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   need_root "installing ${missing[*]}"
   echo "setup-web: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt-get update -qq || true
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || {
+    echo "setup-web: apt-get could not install ${missing[*]}" >&2
+    exit 3
+  }
 fi
 
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
