@@ -42,7 +42,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emver=$(emcc --version | head -1 | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | head -1)
+emver=$(emcc --version | awk 'NR == 1' | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | awk 'NR == 1')
 key=$( (echo "$emver"; printf '%s\n' "${sources[@]}"; sed -n '/^# recipe/,$p' "$0") | sha256sum | cut -c1-12)
 cache="${TIPTOE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tiptoe-web}/emsdk-$emver-$key"
 if [ -f "$cache/done" ]; then
@@ -76,7 +76,7 @@ mkdir -p "$prefix" "$work/src"
     # Some .dsc files are missing from the archive's pool: take the upstream tarball alone,
     # checked against the signed source index.
     echo "setup-web: apt-get source $s failed; using its upstream tarball alone" >&2
-    read -r url file _ sum < <(awk '$2 ~ /\.orig\.tar\./' <<<"$uris" | head -1)
+    read -r url file _ sum < <(awk '$2 ~ /\.orig\.tar\./ {print; exit}' <<<"$uris")
     url=${url//\'/}
     sum=${sum#SHA256:}
     if ! { [ -f "$file" ] || curl -fsS -m 300 -o "$file" "$url"; } || ! echo "$sum  $file" | sha256sum -c --quiet; then
@@ -88,7 +88,7 @@ mkdir -p "$prefix" "$work/src"
   done
 )
 jobs=${TIPTOE_WEB_JOBS:-6}
-srcdir() { find "$work/src" -maxdepth 1 -type d -name "$1" | head -1; }
+srcdir() { find "$work/src" -maxdepth 1 -type d -name "$1" -print -quit; }
 cm() { # cm NAME SRC cmake-args...: configure, build and install one CMake project
   local name=$1 src=$2
   shift 2
