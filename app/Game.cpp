@@ -101,6 +101,14 @@ int RunGame(const Options& options) {
     [[maybe_unused]] EventRecorder& events = *new EventRecorder(engine, options.trace, false);
 #else
     engine::Engine engine(engineOptions);
+    if (!headless) {
+        // No window means nothing to play: say what the machine lacks and stop at once.
+        auto* render = engine.Find<engine::RenderSystem>();
+        if (!render || !render->hasWindow()) {
+            std::fprintf(stderr, "tiptoe: %s\n", render ? render->failure().c_str() : "this build has no renderer");
+            return 1;
+        }
+    }
     EventRecorder events(engine, options.trace, false);
 #endif
 
@@ -117,6 +125,7 @@ int RunGame(const Options& options) {
     if (!headless) return RunInBrowser(engine);
 #endif
     int code = headless ? RunHeadless(engine, options) : RunWindow(engine, options);
+    if (!events.FinishTrace() && code == 0) code = 1;
     engine::Log::PrintRepeatSummary();
     return code;
 }
