@@ -127,7 +127,7 @@ engine::Routine TTenemyAI::ResetClock() {
 // Music work here may be on either music system, so both are cleared.
 engine::Routine TTenemyAI::ResetSound() {
     co_await engine::Wait(1.0f);
-    engine::Log::Info("LOL");
+    engine::Log::Debug("LOL");
     engine::Require(Sound1Flowchart, "Sound1Flowchart").SetBooleanVariable("Sound1Interacted", false);
     engine::Require(Sound2Flowchart, "Sound2Flowchart").SetBooleanVariable("Sound2Interacted", false);
 }
