@@ -7,8 +7,8 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/view/MeshFilter.h"
+#include "engine/view/MeshRenderer.h"
 
 TIPTOE_REGISTER(SightAlert) {
     registry.Type<SightAlert>("SightAlert")
