@@ -5,7 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ConfigFault.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefs.h"
+#include "game/shell/Progress.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/flow/Flowchart.h"
@@ -25,7 +25,7 @@ void SetSound(engine::GameObject* holder, const char* name, bool on) {
 } // namespace
 
 void Level1Manager::Start() {
-    engine::Prefs::SetInt("Level", 1);
+    shell::StoreLevelStarted(1);  // "Level", and "Reached" when higher
     engine::Time::SetTimeScale(1);
     IsKeyFound = false;
     IsExitFound = false;

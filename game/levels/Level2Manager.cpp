@@ -3,12 +3,12 @@
 
 #include "engine/core/ConfigFault.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefs.h"
+#include "game/shell/Progress.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 
 void Level2Manager::Start() {
-    engine::Prefs::SetInt("Level", 2);
+    shell::StoreLevelStarted(2);  // "Level", and "Reached" when higher
     IsKeyFound = false;
     IsExitFound = false;
     engine::Time::SetTimeScale(1);
