@@ -1,4 +1,4 @@
-// A turning siren light. Its flag is declared for the scenes; nothing writes or reads it yet.
+// A turning siren light.
 // Its behaviour arrives with its level; the shared flags live here already.
 #pragma once
 
@@ -8,5 +8,5 @@
 
 class rotLight : public engine::Behaviour {
 public:
-    static inline bool ShowSiren = false;  // declared only
+    static inline bool ShowSiren = false;  // "rotLight.ShowSiren" of the scene data
 };
