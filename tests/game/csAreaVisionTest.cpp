@@ -277,8 +277,8 @@ TEST_F(ConeTest, GuardPrefabsShowTheConeWhereTheGuardLooks) {
         ASSERT_NE(coneObject, nullptr);
         auto* coneMesh = coneObject->GetComponent<engine::MeshFilter>();
         ASSERT_NE(coneMesh, nullptr);
-        ASSERT_EQ(coneMesh->vertices.size(), 46u);
-        const glm::vec3 middle = coneObject->transform().TransformDirection(Rim(1, 22));
+        ASSERT_EQ(coneMesh->vertices.size(), 92u) << "one rim vertex per degree across the sight fan";
+        const glm::vec3 middle = coneObject->transform().TransformDirection(Rim(1, 45));
         EXPECT_NEAR(glm::dot(middle, guard->transform().forward()), 1, 1e-3f);
         EXPECT_GT(coneObject->transform().position().y, guard->transform().position().y);
     }
