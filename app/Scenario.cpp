@@ -45,8 +45,11 @@ std::string Show(const Json& value) { return engine::Describe(value); }
 
 void ValidateCondition(const Json& cond, const std::string& where) {
     if (!cond.is_object()) throw Invalid{where + ": a condition is an object, found " + Show(cond)};
+    // An empty condition would hold whatever the game did.
+    if (cond.empty()) throw Invalid{where + ": the condition checks nothing"};
     for (auto& [key, value] : cond.items()) {
         if (!kConditionKeys.count(key)) throw Invalid{where + ": unknown condition \"" + key + "\""};
+        if (value.is_structured() && value.empty()) throw Invalid{where + ": \"" + key + "\" checks nothing"};
         if (key == "not") ValidateCondition(value, where + " (not)");
         bool wantsObject = key == "flags" || key == "vars" || key == "active" || key == "enabled" || key == "fields" ||
                            key == "prefs" || key == "near" || key == "anim" || key == "state" || key == "text" ||
