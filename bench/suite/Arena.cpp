@@ -36,8 +36,9 @@ Json ArenaScene(int guards) {
         for (int j = 0; j < 10; ++j) objects.push_back(Wall(i, j));
     }
     for (int g = 0; g < guards; ++g) {
-        float x = -150.0f + 6.0f * float(g % 50);
-        float z = -150.0f + 6.0f * float(g / 50);
+        const int column = g % 50, row = g / 50;
+        float x = -150.0f + 6.0f * float(column);
+        float z = -150.0f + 6.0f * float(row);
         std::string id = std::to_string(g);
         std::string a = "PointA" + id, b = "PointB" + id;
         objects.push_back(Waypoint(a, x, z));

@@ -90,6 +90,7 @@ TEST_F(PatrolTest, BothPatrolsWalkTheirCircuitInOrderAndWrap) {
                 frameAndLog();
             }
             std::vector<glm::vec3> expected;
+            expected.reserve(5);
             for (int i = 0; i < 5; ++i) expected.push_back(points[static_cast<size_t>(i) % points.size()]->position());
             EXPECT_EQ(visited, expected);
             EXPECT_TRUE(anim->GetBool("CanPatrol"));
