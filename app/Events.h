@@ -18,7 +18,7 @@ namespace app {
 struct Event {
     int64_t frame;
     double time;
-    std::string kind;  // "log", "load", "scene", "sound", "prefs", "timeScale"
+    std::string kind;  // "log", "load", "scene", "sound", "prefs", "timeScale", "tap" (a scenario's)
     engine::Json value;
 };
 

@@ -2,7 +2,7 @@
 // std::mt19937 seeded by the caller, so a seed replays the same session.
 #include "app/Monkey.h"
 
-#include <unistd.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -28,6 +28,8 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr glm::vec2 kScreen{1280, 720};
 constexpr int kMinGapFrames = 9;
 constexpr int kMaxGapFrames = 39;
+constexpr int kWarmUpFrames = 30;
+constexpr long kGrowthFloorKb = 1024;
 
 class Monkey {
 public:
@@ -36,7 +38,7 @@ public:
 
     void Play() {
         long total = std::lround(m_options.monkeySeconds / kFrameTime);
-        if (!StartGame()) return;
+        if (!StartGame() || !WarmUp()) return;
         long nextAction = Between(kMinGapFrames, kMaxGapFrames);
         for (long frame = 0; frame < total; ++frame) {
             if (m_engine->quitRequested() && !Restart()) return;
@@ -47,9 +49,9 @@ public:
             }
             m_engine->RunFrame(kFrameTime);
             ++m_report.frames;
-            if (frame + 1 == total / 2) m_report.residentHalfKb = ResidentKb();
         }
-        m_report.residentEndKb = ResidentKb();
+        // One return to where play began, so at least one scene is always compared with itself.
+        m_engine->StartScene(FirstScene());
     }
 
 private:
@@ -60,13 +62,16 @@ private:
         engineOptions.assetDir = m_options.assets;
         m_engine.reset();
         m_engine = std::make_unique<engine::Engine>(engineOptions);
-        m_engine->SetSceneListener([this](engine::Scene& scene) { m_report.scenes.insert(scene.name()); });
+        m_engine->SetSceneListener([this](engine::Scene& scene) {
+            if (!m_warm) return;
+            m_report.scenes.insert(scene.name());
+            m_report.liveOnEntryKb[scene.name()].push_back(LiveHeapKb());
+        });
         engine::Input::Reset();
         engine::Input::SetScreenSize(kScreen);
         m_heldUntil.reset();
         m_axisUntil.reset();
-        std::string first = m_options.scene;
-        if (first.empty() && !m_engine->scenes().buildList().empty()) first = m_engine->scenes().buildList().front();
+        std::string first = FirstScene();
         if (first.empty()) {
             m_report.startFailure = "the build list is empty";
             return false;
@@ -76,6 +81,29 @@ private:
             return false;
         }
         return true;
+    }
+
+    std::string FirstScene() const {
+        if (!m_options.scene.empty() || m_engine->scenes().buildList().empty()) return m_options.scene;
+        return m_engine->scenes().buildList().front();
+    }
+
+    // Every scene that can load does so once, untouched, and the game starts afresh: what a
+    // first visit leaves behind (caches, the allocator's pools) is then in place before the
+    // first sample.
+    bool WarmUp() {
+        for (const std::string& name : std::vector<std::string>(m_engine->scenes().buildList())) {
+            // A listed scene without a file is never reached; the game reports it when asked for.
+            if (!std::filesystem::exists(m_engine->scenes().sceneDir() + "/" + name + ".json")) continue;
+            if (!m_engine->StartScene(name)) continue;
+            for (int frame = 0; frame < kWarmUpFrames; ++frame) {
+                if (m_engine->quitRequested()) break;
+                m_engine->RunFrame(kFrameTime);
+            }
+        }
+        engine::Prefs::DeleteAll();
+        m_warm = true;
+        return StartGame();
     }
 
     // The game quit (a Quit button): play on from a fresh start, as a player reopening it would.
@@ -175,6 +203,7 @@ private:
     glm::vec2 m_heldAt{0};
     std::optional<long> m_axisUntil;
     std::string m_axisName = "Horizontal";
+    bool m_warm = false;
 };
 
 std::string ThrowawayFolder() {
@@ -187,11 +216,28 @@ std::string ThrowawayFolder() {
 
 } // namespace
 
-long ResidentKb() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    if (!(statm >> size >> resident)) return 0;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+long LiveHeapKb() {
+    if (&__sanitizer_get_current_allocated_bytes) return long(__sanitizer_get_current_allocated_bytes() / 1024);
+    struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
+}
+
+MonkeyReport::Growth MonkeyReport::LargestGrowth() const {
+    Growth largest;
+    for (auto& [scene, samples] : liveOnEntryKb) {
+        if (samples.size() < 2) continue;
+        long grown = samples.back() - samples.front();
+        if (largest.scene.empty() || grown > largest.lastKb - largest.firstKb) largest = {scene, samples.front(), samples.back()};
+    }
+    return largest;
+}
+
+bool MonkeyReport::MemoryGrew() const {
+    Growth growth = LargestGrowth();
+    long grown = growth.lastKb - growth.firstKb;
+    return !growth.scene.empty() && grown > kGrowthFloorKb && grown * 5 > growth.firstKb;
 }
 
 MonkeyReport PlayMonkey(const Options& options) {
@@ -223,14 +269,16 @@ int RunMonkey(const Options& options) {
     std::printf("monkey seed %lu: %ld frames, %zu scenes visited (%s), %ld actions, %d restarts\n",
                 options.monkeySeed.value_or(0), report.frames, report.scenes.size(), names.c_str(), report.actions,
                 report.restarts);
-    double growth = report.residentHalfKb ? 100.0 * double(report.residentEndKb - report.residentHalfKb) / double(report.residentHalfKb) : 0;
-    std::printf("monkey memory: %ld KiB resident at half time, %ld KiB at the end (%+.1f%%)\n", report.residentHalfKb,
-                report.residentEndKb, growth);
+    MonkeyReport::Growth growth = report.LargestGrowth();
+    long entries = 0;
+    for (auto& [scene, samples] : report.liveOnEntryKb) entries += long(samples.size());
+    std::printf("monkey memory: %ld scene entries; most grown \"%s\": %ld KiB live on its first entry, %ld KiB on its last\n",
+                entries, growth.scene.c_str(), growth.firstKb, growth.lastKb);
     if (report.configurationFaults) {
         std::printf("monkey: failed: %d configuration fault lines, the first: %s\n", report.configurationFaults,
                     report.firstFault.c_str());
     }
-    if (report.MemoryGrew()) std::printf("monkey: failed: resident memory grew more than 5%% in the second half\n");
+    if (report.MemoryGrew()) std::printf("monkey: failed: live memory grew between entries to the same scene\n");
     std::fflush(stdout);
     engine::Log::PrintRepeatSummary();
     return report.Passed() ? 0 : 1;

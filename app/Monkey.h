@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 
@@ -20,12 +22,19 @@ struct MonkeyReport {
     std::set<std::string> scenes;      // names of the scenes that played
     int configurationFaults = 0;       // log lines starting "configuration fault:"
     std::string firstFault;
-    long residentHalfKb = 0;           // resident memory at half time and at the end
-    long residentEndKb = 0;
+    // Live heap bytes each time a scene had just loaded, by scene, counted only after every
+    // loadable scene of the build list has loaded once (so a first visit is never growth).
+    std::map<std::string, std::vector<long>> liveOnEntryKb;
     std::string startFailure;          // why the first scene did not start, or ""
 
-    // Grown by more than 5% from half time to the end.
-    bool MemoryGrew() const { return residentHalfKb > 0 && residentEndKb * 100 > residentHalfKb * 105; }
+    struct Growth {
+        std::string scene;             // "" when no scene was entered twice
+        long firstKb = 0, lastKb = 0;
+    };
+    // The scene whose live memory on its last entry exceeds its first by the most.
+    Growth LargestGrowth() const;
+    // A leak, not a wobble: more than a fifth over the first entry and more than 1 MiB.
+    bool MemoryGrew() const;
     bool Passed() const { return startFailure.empty() && configurationFaults == 0 && !MemoryGrew(); }
 };
 
@@ -33,7 +42,8 @@ MonkeyReport PlayMonkey(const Options& options);
 // Prints the summary and the memory samples; 0 when the run passed, else 1.
 int RunMonkey(const Options& options);
 
-// Resident memory of this process in KiB (from /proc/self/statm), 0 when unknown.
-long ResidentKb();
+// Heap bytes the program holds now, in KiB (the sanitizer's allocator statistics when it runs,
+// else the C library's), freed memory and quarantine not included.
+long LiveHeapKb();
 
 } // namespace app

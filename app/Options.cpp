@@ -25,6 +25,7 @@ std::string UsageText() {
            "  --fullscreen | --windowed | --size WxH\n"
            "  --log LEVEL         debug, info, warning (default), error, off\n"
            "  --scenario FILE     play a scenario file headless and check its expectations\n"
+           "  --jitter SEED       scenario: taps and presses up to 0.6 s late and a little off target\n"
            "  --trace FILE        write one JSON line per event (log, load, scene, sound, prefs, timeScale)\n"
            "  --screenshot OUT.png [--frames N]   render N frames (default 60) at 1280x720 and save a PNG\n"
            "  --validate          check every scene of the build list and report faults\n"
@@ -84,6 +85,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(text)) return false;
             if (!ParseLong(text, seed)) { error = "--monkey wants a whole-number seed, found \"" + text + "\""; return false; }
             out.monkeySeed = static_cast<unsigned long>(seed);
+        } else if (arg == "--jitter") {
+            long seed;
+            if (!value(text)) return false;
+            if (!ParseLong(text, seed)) { error = "--jitter wants a whole-number seed, found \"" + text + "\""; return false; }
+            out.jitterSeed = static_cast<unsigned long>(seed);
         } else if (arg == "--seconds") {
             if (!value(text)) return false;
             char* end = nullptr;
@@ -94,6 +100,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             error = "unknown option \"" + arg + "\" (try --help)";
             return false;
         }
+    }
+    if (out.jitterSeed && out.scenario.empty()) {
+        error = "--jitter goes with --scenario";
+        return false;
     }
     return true;
 }

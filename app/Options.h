@@ -27,6 +27,7 @@ struct Options {
     bool validate = false;
     std::optional<unsigned long> monkeySeed;
     double monkeySeconds = 120;
+    std::optional<unsigned long> jitterSeed;  // scenario taps and presses land late and off target
 };
 
 // Parses argv; on a bad argument returns false with a one-line message in error.

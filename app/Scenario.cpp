@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "app/Events.h"
+#include "app/Jitter.h"
 #include "app/WorldQueries.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -35,83 +37,7 @@ struct Failed {
 };
 
 const std::set<std::string> kTopKeys = {"scene", "sceneFile", "buildIndex", "prefs", "flags", "frameTime", "steps", "note", "description"};
-const std::set<std::string> kActions = {"frames", "seconds", "until", "tap", "press", "key", "axis", "gesture", "call",
-                                        "setVar", "setFlag", "setField", "setActive", "setEnabled", "move", "turn", "mark", "expect"};
-const std::set<std::string> kConditionKeys = {"scene", "buildIndex", "flags", "vars", "active", "enabled", "fields", "prefs",
-                                              "timeScale", "near", "anim", "state", "text", "fill", "fov", "logged",
-                                              "notLogged", "requested", "requestedNone", "sounds", "not"};
-
 std::string Show(const Json& value) { return engine::Describe(value); }
-
-void ValidateCondition(const Json& cond, const std::string& where) {
-    if (!cond.is_object()) throw Invalid{where + ": a condition is an object, found " + Show(cond)};
-    // An empty condition would hold whatever the game did.
-    if (cond.empty()) throw Invalid{where + ": the condition checks nothing"};
-    for (auto& [key, value] : cond.items()) {
-        if (!kConditionKeys.count(key)) throw Invalid{where + ": unknown condition \"" + key + "\""};
-        if (value.is_structured() && value.empty()) throw Invalid{where + ": \"" + key + "\" checks nothing"};
-        if (key == "not") ValidateCondition(value, where + " (not)");
-        bool wantsObject = key == "flags" || key == "vars" || key == "active" || key == "enabled" || key == "fields" ||
-                           key == "prefs" || key == "near" || key == "anim" || key == "state" || key == "text" ||
-                           key == "fill" || key == "requested" || key == "sounds";
-        if (wantsObject && !value.is_object()) throw Invalid{where + ": \"" + key + "\" wants an object, found " + Show(value)};
-        if (key == "notLogged" && !value.is_array()) throw Invalid{where + ": \"notLogged\" wants a list of lines"};
-        if (key == "logged" && !value.is_array() && !value.is_object()) throw Invalid{where + ": \"logged\" wants {line: count} or [lines]"};
-        if ((key == "scene") && !value.is_string()) throw Invalid{where + ": \"scene\" wants a name"};
-    }
-}
-
-void ValidateStep(const Json& step, size_t number) {
-    std::string where = "step " + std::to_string(number);
-    if (!step.is_object()) throw Invalid{where + ": a step is an object, found " + Show(step)};
-    std::string action;
-    for (auto& [key, value] : step.items()) {
-        if (key == "note") continue;
-        if (kActions.count(key)) {
-            if (!action.empty() && !(action == "axis" && key == "seconds") && !(action == "seconds" && key == "axis")) {
-                throw Invalid{where + ": more than one action (\"" + action + "\" and \"" + key + "\")"};
-            }
-            if (action.empty() || key == "axis") action = key;
-            continue;
-        }
-        bool modifier = key == "within" || key == "hold" || key == "arg";
-        if (!modifier) throw Invalid{where + ": unknown step \"" + key + "\""};
-    }
-    if (action.empty()) throw Invalid{where + ": no action"};
-    auto requireModifier = [&](const char* modifier, const char* forAction) {
-        if (step.contains(modifier) && action != forAction) throw Invalid{where + ": \"" + modifier + "\" belongs with \"" + forAction + "\""};
-    };
-    requireModifier("within", "until");
-    requireModifier("hold", "tap");
-    requireModifier("arg", "call");
-    const Json& value = step[action];
-    if (action == "until") {
-        ValidateCondition(value, where);
-        if (!step.contains("within") || !step["within"].is_number()) throw Invalid{where + ": \"until\" needs \"within\" seconds"};
-    }
-    if (action == "expect") ValidateCondition(value, where);
-    if ((action == "frames" || action == "seconds") && (!value.is_number() || value.get<double>() < 0)) {
-        throw Invalid{where + ": \"" + action + "\" wants a non-negative number"};
-    }
-    if (action == "tap" && !value.is_object()) throw Invalid{where + ": \"tap\" wants {object|world|screen}"};
-    if (action == "tap") {
-        int targets = int(value.contains("object")) + int(value.contains("world")) + int(value.contains("screen"));
-        if (targets != 1 || value.size() != 1) throw Invalid{where + ": \"tap\" wants one of object, world, screen"};
-    }
-    if ((action == "press" || action == "key" || action == "call") && !value.is_string()) {
-        throw Invalid{where + ": \"" + action + "\" wants a string"};
-    }
-    if (action == "axis" && (!value.is_object() || !step.contains("seconds"))) throw Invalid{where + ": \"axis\" wants {name: value} and \"seconds\""};
-    if (action == "gesture") {
-        static const std::set<std::string> kinds = {"drag", "swipe", "twist", "pinch"};
-        if (!value.is_object() || value.size() != 1 || !kinds.count(value.begin().key())) {
-            throw Invalid{where + ": \"gesture\" wants one of drag, swipe, twist, pinch"};
-        }
-    }
-    bool mapAction = action == "setVar" || action == "setFlag" || action == "setField" || action == "setActive" ||
-                     action == "setEnabled" || action == "move" || action == "turn";
-    if (mapAction && !value.is_object()) throw Invalid{where + ": \"" + action + "\" wants an object"};
-}
 
 // Splits "A/B/Component.field" into the object path and the rest.
 bool SplitObjectPath(const std::string& text, std::string& object, std::string& rest) {
@@ -159,7 +85,9 @@ void SplitTolerance(const Json& actual, const Json& expected, Json& value, doubl
 
 class Runner : public engine::RefResolver {
 public:
-    Runner(std::string file, const Options& options) : m_file(std::move(file)), m_options(options) {}
+    Runner(std::string file, const Options& options) : m_file(std::move(file)), m_options(options) {
+        if (options.jitterSeed) m_jitter.emplace(static_cast<uint32_t>(*options.jitterSeed));
+    }
 
     int Run() {
         Json data;
@@ -218,6 +146,112 @@ private:
         }
         if (!data.contains("steps") || !data["steps"].is_array()) throw Invalid{"wants \"steps\": [...]"};
         for (size_t i = 0; i < data["steps"].size(); ++i) ValidateStep(data["steps"][i], i + 1);
+    }
+
+    // ---- the step and condition tables ----
+
+    // An action: its key in a step, what its value must be (checked before anything plays),
+    // and what it does. A modifier is a second key that belongs with this action alone.
+    struct Action {
+        const char* name;
+        const char* modifier;
+        void (*validate)(const Json& step, const Json& value, const std::string& where);
+        void (*run)(Runner& runner, const Json& step, const Json& value);
+    };
+    // A condition of "expect", "until" and "not": its key, its value's shape, and the check.
+    struct Condition {
+        const char* name;
+        void (*validate)(const std::string& key, const Json& value, const std::string& where);
+        bool (*check)(Runner& runner, const Json& value, Failed& failure);
+    };
+    static const std::vector<Action>& Actions();
+    static const std::vector<Condition>& Conditions();
+
+    template <class Entry>
+    static const Entry* Find(const std::vector<Entry>& table, const std::string& name) {
+        for (const Entry& entry : table) {
+            if (name == entry.name) return &entry;
+        }
+        return nullptr;
+    }
+
+    static bool IsModifier(const std::string& key) {
+        for (const Action& action : Actions()) {
+            if (action.modifier && key == action.modifier && !Find(Actions(), key)) return true;
+        }
+        return false;
+    }
+
+    // The step's one action; a key that is both an action and another's modifier ("seconds"
+    // beside "axis") goes with the other.
+    static const Action& ActionOf(const Json& step, const std::string& where) {
+        const Action* found = nullptr;
+        for (auto& [key, value] : step.items()) {
+            if (key == "note") continue;
+            if (const Action* action = Find(Actions(), key)) {
+                if (found && found->modifier && key == found->modifier) continue;
+                if (found && !(action->modifier && found->name == std::string(action->modifier))) {
+                    throw Invalid{where + ": more than one action (\"" + found->name + "\" and \"" + key + "\")"};
+                }
+                found = action;
+                continue;
+            }
+            if (!IsModifier(key)) throw Invalid{where + ": unknown step \"" + key + "\""};
+        }
+        if (!found) throw Invalid{where + ": no action"};
+        return *found;
+    }
+
+    static void ValidateStep(const Json& step, size_t number) {
+        std::string where = "step " + std::to_string(number);
+        if (!step.is_object()) throw Invalid{where + ": a step is an object, found " + Show(step)};
+        const Action& action = ActionOf(step, where);
+        for (const Action& other : Actions()) {
+            if (&other == &action || !other.modifier || !IsModifier(other.modifier) || !step.contains(other.modifier)) continue;
+            throw Invalid{where + ": \"" + other.modifier + "\" belongs with \"" + other.name + "\""};
+        }
+        if (action.validate) action.validate(step, step[action.name], where);
+    }
+
+    static void ValidateCondition(const Json& cond, const std::string& where) {
+        if (!cond.is_object()) throw Invalid{where + ": a condition is an object, found " + Show(cond)};
+        // An empty condition would hold whatever the game did.
+        if (cond.empty()) throw Invalid{where + ": the condition checks nothing"};
+        for (auto& [key, value] : cond.items()) {
+            const Condition* condition = Find(Conditions(), key);
+            if (!condition) throw Invalid{where + ": unknown condition \"" + key + "\""};
+            if (value.is_structured() && value.empty()) throw Invalid{where + ": \"" + key + "\" checks nothing"};
+            if (condition->validate) condition->validate(key, value, where);
+        }
+    }
+
+    static void WantsObject(const std::string& key, const Json& value, const std::string& where) {
+        if (!value.is_object()) throw Invalid{where + ": \"" + key + "\" wants an object, found " + Show(value)};
+    }
+
+    static void WantsString(const Json&, const Json& value, const std::string& where, const char* action) {
+        if (!value.is_string()) throw Invalid{where + ": \"" + action + "\" wants a string"};
+    }
+
+    static void WantsMap(const Json&, const Json& value, const std::string& where, const char* action) {
+        if (!value.is_object()) throw Invalid{where + ": \"" + action + "\" wants an object"};
+    }
+
+    static void WantsDuration(const Json& value, const std::string& where, const char* action) {
+        if (!value.is_number() || value.get<double>() < 0) throw Invalid{where + ": \"" + action + "\" wants a non-negative number"};
+    }
+
+    template <void (Runner::*Fn)(const std::string&, const Json&)>
+    static void EachOf(Runner& runner, const Json&, const Json& map) {
+        for (auto& [key, value] : map.items()) (runner.*Fn)(key, value);
+    }
+
+    template <bool (Runner::*Fn)(const std::string& name, const Json& expected, Failed& failure)>
+    static bool EachEntry(Runner& runner, const Json& map, Failed& failure) {
+        for (auto& [name, expected] : map.items()) {
+            if (!(runner.*Fn)(name, expected, failure)) return false;
+        }
+        return true;
     }
 
     static std::string MakeThrowawayFolder() {
@@ -312,32 +346,8 @@ private:
     // ---- steps ----
 
     void RunStep(const Json& step) {
-        if (step.contains("frames")) return RunFrames(step["frames"].get<long>());
-        if (step.contains("axis")) return Axis(step["axis"], step["seconds"].get<double>());
-        if (step.contains("seconds")) return RunFrames(FramesFor(step["seconds"].get<double>()));
-        if (step.contains("until")) return Until(step["until"], step["within"].get<double>());
-        if (step.contains("tap")) return Tap(TapPoint(step["tap"]), step.value("hold", 0.0));
-        if (step.contains("press")) return Press(step["press"].get<std::string>());
-        if (step.contains("key")) return Key(step["key"].get<std::string>());
-        if (step.contains("gesture")) return Gesture(step["gesture"]);
-        if (step.contains("call")) return Call(step["call"].get<std::string>(), step.value("arg", ""));
-        if (step.contains("setVar")) return ForEach(step["setVar"], [&](auto& k, auto& v) { SetVar(k, v); });
-        if (step.contains("setFlag")) return ForEach(step["setFlag"], [&](auto& k, auto& v) { SetFlag(k, v); });
-        if (step.contains("setField")) return ForEach(step["setField"], [&](auto& k, auto& v) { SetField(k, v); });
-        if (step.contains("setActive")) return ForEach(step["setActive"], [&](auto& k, auto& v) { SetActive(k, v); });
-        if (step.contains("setEnabled")) return ForEach(step["setEnabled"], [&](auto& k, auto& v) { SetEnabled(k, v); });
-        if (step.contains("move")) return ForEach(step["move"], [&](auto& k, auto& v) { Move(k, v); });
-        if (step.contains("turn")) return ForEach(step["turn"], [&](auto& k, auto& v) { Turn(k, v); });
-        if (step.contains("mark")) return m_events->Mark();
-        if (step.contains("expect")) {
-            Failed failure;
-            if (!Holds(step["expect"], failure)) throw failure;
-        }
-    }
-
-    template <class Fn>
-    void ForEach(const Json& map, Fn fn) {
-        for (auto& [key, value] : map.items()) fn(key, value);
+        const Action& action = ActionOf(step, "step " + std::to_string(m_step));
+        action.run(*this, step, step[action.name]);
     }
 
     void Until(const Json& cond, double within) {
@@ -382,17 +392,34 @@ private:
         return reference * engine::Input::screenSize() / kReferenceScreen;
     }
 
-    glm::vec2 TapPoint(const Json& target) {
+    // No slack without --jitter; with it, the wait before the tap lands is played out here.
+    TapSlack Slack() {
+        if (!m_jitter) return {};
+        TapSlack slack = m_jitter->Next();
+        RunFrames(FramesFor(slack.late));
+        return slack;
+    }
+
+    // Where the tap lands, aimed when it lands (an object may have moved during the slack).
+    glm::vec2 TapPoint(const Json& target, const TapSlack& slack, Json& landed) {
         glm::vec2 point;
         std::string why;
-        if (target.contains("screen")) return ToScreen(ReadVec2(target["screen"]));
-        if (target.contains("world")) {
-            if (!ScreenPointOfWorld(ReadVec3(target["world"]), point, why)) throw Failed{"a screen point for the tap", why};
-            return point;
-        }
-        engine::GameObject& object = RequireObject(target["object"].get<std::string>());
-        if (!ScreenPointOfWorld(object.transform().position(), point, why)) throw Failed{"a screen point for the tap", why};
+        if (target.contains("screen")) return ToScreen(ReadVec2(target["screen"]) + slack.offset * Jitter::kMaxReferencePixels);
+        glm::vec3 world = target.contains("world") ? ReadVec3(target["world"])
+                                                   : RequireObject(target["object"].get<std::string>()).transform().position();
+        world += glm::vec3(slack.offset.x, 0, slack.offset.y) * Jitter::kMaxWorld;
+        landed["world"] = {world.x, world.y, world.z};
+        if (!ScreenPointOfWorld(world, point, why)) throw Failed{"a screen point for the tap", why};
         return point;
+    }
+
+    void TapStep(const Json& target, double hold) {
+        TapSlack slack = Slack();
+        Json landed = {{"step", m_step}, {"late", slack.late}};
+        glm::vec2 point = TapPoint(target, slack, landed);
+        landed["at"] = {point.x, point.y};
+        m_events->Record("tap", std::move(landed));
+        Tap(point, hold);
     }
 
     static glm::vec2 ReadVec2(const Json& j) {
@@ -419,9 +446,12 @@ private:
     }
 
     void Press(const std::string& name) {
+        TapSlack slack = Slack();
         glm::vec2 point;
         std::string why;
         if (!ButtonCentre(RequireObject(name), point, why)) throw Failed{"a button \"" + name + "\" to press", why};
+        point += ToScreen(slack.offset * Jitter::kMaxReferencePixels);
+        m_events->Record("tap", {{"step", m_step}, {"late", slack.late}, {"at", {point.x, point.y}}, {"press", name}});
         Tap(point, 0);
     }
 
@@ -512,7 +542,9 @@ private:
 
     bool Holds(const Json& cond, Failed& failure) {
         for (auto& [key, value] : cond.items()) {
-            if (!Check(key, value, failure)) return false;
+            const Condition* condition = Find(Conditions(), key);
+            if (!condition) throw Invalid{"unknown condition \"" + key + "\""};
+            if (!condition->check(*this, value, failure)) return false;
         }
         return true;
     }
@@ -528,35 +560,6 @@ private:
         SplitTolerance(actual, expected, value, tolerance);
         if (SameValue(actual, value, tolerance)) return true;
         return Fail(failure, what + " " + Show(value), Show(actual));
-    }
-
-    bool Check(const std::string& key, const Json& value, Failed& failure) {
-        engine::Scene* scene = m_engine->scene();
-        if (key == "scene") return Compare(failure, "scene", scene ? Json(scene->name()) : Json(nullptr), value);
-        if (key == "buildIndex") return Compare(failure, "build index", scene ? Json(scene->buildIndex()) : Json(nullptr), value);
-        if (key == "timeScale") return Compare(failure, "time scale", engine::Time::timeScale(), value);
-        if (key == "requestedNone") {
-            int n = m_events->CountSinceMark("load");
-            return n == 0 || Fail(failure, "no scene loads requested", std::to_string(n) + " requested");
-        }
-        if (key == "not") {
-            Failed inner;
-            if (!Holds(value, inner)) return true;
-            return Fail(failure, "not " + Show(value), "it held");
-        }
-        if (key == "logged") return CheckLogged(value, failure);
-        if (key == "notLogged") {
-            for (auto& line : value) {
-                int n = m_events->CountSinceMark("log", line);
-                if (n != 0) return Fail(failure, "no log line " + Show(line), std::to_string(n));
-            }
-            return true;
-        }
-        if (key == "fov" && value.is_array()) return CheckFov(nullptr, "main camera", value, failure);
-        for (auto& [name, expected] : value.items()) {
-            if (!CheckEntry(key, name, expected, failure)) return false;
-        }
-        return true;
     }
 
     bool CheckLogged(const Json& value, Failed& failure) {
@@ -582,65 +585,106 @@ private:
         return Compare(failure, "field of view of " + label, degrees, expected);
     }
 
-    bool CheckEntry(const std::string& key, const std::string& name, const Json& expected, Failed& failure) {
-        std::string why;
-        if (key == "flags") {
-            const engine::StaticInfo* info = engine::Registry::Get().FindStatic(name);
-            if (!info) throw Invalid{"no flag \"" + name + "\""};
-            return Compare(failure, name, info->get(), expected);
+    bool CheckNotLogged(const Json& value, Failed& failure) {
+        for (auto& line : value) {
+            int n = m_events->CountSinceMark("log", line);
+            if (n != 0) return Fail(failure, "no log line " + Show(line), std::to_string(n));
         }
-        if (key == "prefs") {
-            Json actual = engine::Prefs::HasKey(name) ? Json(engine::Prefs::GetInt(name)) : Json(nullptr);
-            return Compare(failure, "stored \"" + name + "\"", actual, expected);
-        }
-        if (key == "requested" || key == "sounds") {
-            int n = m_events->CountSinceMark(key == "requested" ? "load" : "sound", name);
-            return Compare(failure, (key == "requested" ? "loads of \"" : "plays of \"") + name + "\"", n, expected);
-        }
-        if (key == "fields") {
-            auto [component, field] = RequireField(name);
-            return Compare(failure, name, field->get(*component), expected);
-        }
-        if (key == "enabled") return Compare(failure, name + " enabled", RequireBehaviour(name).enabled(), expected);
-        if (key == "vars" || key == "anim") {
-            std::string objectName, variable;
-            if (!SplitLastDot(name, objectName, variable)) throw Invalid{"\"" + name + "\" wants \"Object.Name\""};
-            bool actual;
-            bool ok = key == "vars" ? FlowchartBool(RequireObject(objectName), variable, actual, why)
-                                    : AnimatorBool(RequireObject(objectName), variable, actual, why);
-            if (!ok) return Fail(failure, name, why);
-            return Compare(failure, name, actual, expected);
-        }
+        return true;
+    }
+
+    bool CheckNot(const Json& value, Failed& failure) {
+        Failed inner;
+        if (!Holds(value, inner)) return true;
+        return Fail(failure, "not " + Show(value), "it held");
+    }
+
+    bool CheckFlag(const std::string& name, const Json& expected, Failed& failure) {
+        const engine::StaticInfo* info = engine::Registry::Get().FindStatic(name);
+        if (!info) throw Invalid{"no flag \"" + name + "\""};
+        return Compare(failure, name, info->get(), expected);
+    }
+
+    bool CheckPref(const std::string& name, const Json& expected, Failed& failure) {
+        Json actual = engine::Prefs::HasKey(name) ? Json(engine::Prefs::GetInt(name)) : Json(nullptr);
+        return Compare(failure, "stored \"" + name + "\"", actual, expected);
+    }
+
+    bool CheckRequested(const std::string& name, const Json& expected, Failed& failure) {
+        return Compare(failure, "loads of \"" + name + "\"", m_events->CountSinceMark("load", name), expected);
+    }
+
+    bool CheckSound(const std::string& name, const Json& expected, Failed& failure) {
+        return Compare(failure, "plays of \"" + name + "\"", m_events->CountSinceMark("sound", name), expected);
+    }
+
+    bool CheckField(const std::string& name, const Json& expected, Failed& failure) {
+        auto [component, field] = RequireField(name);
+        return Compare(failure, name, field->get(*component), expected);
+    }
+
+    bool CheckEnabled(const std::string& name, const Json& expected, Failed& failure) {
+        return Compare(failure, name + " enabled", RequireBehaviour(name).enabled(), expected);
+    }
+
+    // "Object.Name": a flowchart variable or an animator parameter.
+    bool CheckBool(const std::string& name, const Json& expected, Failed& failure, bool animator) {
+        std::string objectName, variable, why;
+        if (!SplitLastDot(name, objectName, variable)) throw Invalid{"\"" + name + "\" wants \"Object.Name\""};
+        bool actual;
+        bool ok = animator ? AnimatorBool(RequireObject(objectName), variable, actual, why)
+                           : FlowchartBool(RequireObject(objectName), variable, actual, why);
+        if (!ok) return Fail(failure, name, why);
+        return Compare(failure, name, actual, expected);
+    }
+    bool CheckVar(const std::string& name, const Json& expected, Failed& failure) { return CheckBool(name, expected, failure, false); }
+    bool CheckAnim(const std::string& name, const Json& expected, Failed& failure) { return CheckBool(name, expected, failure, true); }
+
+    bool CheckActive(const std::string& name, const Json& expected, Failed& failure) {
         engine::GameObject* object = FindObject(name);
-        if (key == "active") return Compare(failure, "\"" + name + "\" active", object ? Json(object->activeInHierarchy()) : Json("no such object"), expected);
+        return Compare(failure, "\"" + name + "\" active", object ? Json(object->activeInHierarchy()) : Json("no such object"), expected);
+    }
+
+    // The conditions on one object by name fail alike when it is missing.
+    template <bool (Runner::*Fn)(engine::GameObject& object, const std::string& name, const Json& expected, Failed& failure)>
+    bool OnObject(const std::string& name, const Json& expected, Failed& failure) {
+        engine::GameObject* object = FindObject(name);
         if (!object) return Fail(failure, "an object named \"" + name + "\"", "none");
-        if (key == "near") {
-            bool numbers = expected.is_array() && expected.size() == 4;
-            for (size_t i = 0; numbers && i < 4; ++i) numbers = expected[i].is_number();
-            if (!numbers) throw Invalid{"near \"" + name + "\" wants [x, y, z, tolerance]"};
-            glm::vec3 want(expected[0].get<float>(), expected[1].get<float>(), expected[2].get<float>());
-            glm::vec3 at = object->transform().position();
-            if (glm::distance(at, want) <= expected[3].get<float>()) return true;
-            return Fail(failure, "\"" + name + "\" within " + Show(expected[3]) + " of " + Show(Json{want.x, want.y, want.z}),
-                        Show(Json{at.x, at.y, at.z}));
-        }
-        if (key == "state") {
-            std::string state;
-            if (!AnimatorState(*object, state, why)) return Fail(failure, "the state of \"" + name + "\"", why);
-            return Compare(failure, "state of \"" + name + "\"", state, expected);
-        }
-        if (key == "text") {
-            std::string text;
-            if (!TextOf(*object, text, why)) return Fail(failure, "the text of \"" + name + "\"", why);
-            return Compare(failure, "text of \"" + name + "\"", text, expected);
-        }
-        if (key == "fill") {
-            float amount;
-            if (!FillOf(*object, amount, why)) return Fail(failure, "the fill of \"" + name + "\"", why);
-            return Compare(failure, "fill of \"" + name + "\"", amount, expected);
-        }
-        if (key == "fov") return CheckFov(object, "\"" + name + "\"", expected, failure);
-        throw Invalid{"unknown condition \"" + key + "\""};
+        return (this->*Fn)(*object, name, expected, failure);
+    }
+
+    bool CheckNear(engine::GameObject& object, const std::string& name, const Json& expected, Failed& failure) {
+        bool numbers = expected.is_array() && expected.size() == 4;
+        for (size_t i = 0; numbers && i < 4; ++i) numbers = expected[i].is_number();
+        if (!numbers) throw Invalid{"near \"" + name + "\" wants [x, y, z, tolerance]"};
+        glm::vec3 want(expected[0].get<float>(), expected[1].get<float>(), expected[2].get<float>());
+        glm::vec3 at = object.transform().position();
+        if (glm::distance(at, want) <= expected[3].get<float>()) return true;
+        return Fail(failure, "\"" + name + "\" within " + Show(expected[3]) + " of " + Show(Json{want.x, want.y, want.z}),
+                    Show(Json{at.x, at.y, at.z}));
+    }
+
+    bool CheckState(engine::GameObject& object, const std::string& name, const Json& expected, Failed& failure) {
+        std::string state, why;
+        if (!AnimatorState(object, state, why)) return Fail(failure, "the state of \"" + name + "\"", why);
+        return Compare(failure, "state of \"" + name + "\"", state, expected);
+    }
+
+    bool CheckText(engine::GameObject& object, const std::string& name, const Json& expected, Failed& failure) {
+        std::string text, why;
+        if (!TextOf(object, text, why)) return Fail(failure, "the text of \"" + name + "\"", why);
+        return Compare(failure, "text of \"" + name + "\"", text, expected);
+    }
+
+    bool CheckFill(engine::GameObject& object, const std::string& name, const Json& expected, Failed& failure) {
+        float amount;
+        std::string why;
+        if (!FillOf(object, amount, why)) return Fail(failure, "the fill of \"" + name + "\"", why);
+        return Compare(failure, "fill of \"" + name + "\"", amount, expected);
+    }
+
+    bool CheckObjectFov(engine::GameObject& object, const std::string& name, const Json& expected, Failed& failure) {
+        return CheckFov(&object, "\"" + name + "\"", expected, failure);
     }
 
     std::string m_file;
@@ -650,7 +694,128 @@ private:
     double m_frameTime = 1.0 / 60.0;
     size_t m_step = 0;
     std::string m_note;
+    std::optional<Jitter> m_jitter;
 };
+
+const std::vector<Runner::Action>& Runner::Actions() {
+    static const std::vector<Action> table = {
+        {"frames", nullptr, [](const Json&, const Json& value, const std::string& where) { WantsDuration(value, where, "frames"); },
+         [](Runner& r, const Json&, const Json& value) { r.RunFrames(value.get<long>()); }},
+        {"seconds", nullptr, [](const Json&, const Json& value, const std::string& where) { WantsDuration(value, where, "seconds"); },
+         [](Runner& r, const Json&, const Json& value) { r.RunFrames(r.FramesFor(value.get<double>())); }},
+        {"until", "within",
+         [](const Json& step, const Json& value, const std::string& where) {
+             ValidateCondition(value, where);
+             if (!step.contains("within") || !step["within"].is_number()) throw Invalid{where + ": \"until\" needs \"within\" seconds"};
+         },
+         [](Runner& r, const Json& step, const Json& value) { r.Until(value, step["within"].get<double>()); }},
+        {"tap", "hold",
+         [](const Json&, const Json& value, const std::string& where) {
+             if (!value.is_object()) throw Invalid{where + ": \"tap\" wants {object|world|screen}"};
+             int targets = int(value.contains("object")) + int(value.contains("world")) + int(value.contains("screen"));
+             if (targets != 1 || value.size() != 1) throw Invalid{where + ": \"tap\" wants one of object, world, screen"};
+         },
+         [](Runner& r, const Json& step, const Json& value) { r.TapStep(value, step.value("hold", 0.0)); }},
+        {"press", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsString(step, value, where, "press"); },
+         [](Runner& r, const Json&, const Json& value) { r.Press(value.get<std::string>()); }},
+        {"key", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsString(step, value, where, "key"); },
+         [](Runner& r, const Json&, const Json& value) { r.Key(value.get<std::string>()); }},
+        {"axis", "seconds",
+         [](const Json& step, const Json& value, const std::string& where) {
+             if (!value.is_object() || !step.contains("seconds")) throw Invalid{where + ": \"axis\" wants {name: value} and \"seconds\""};
+         },
+         [](Runner& r, const Json& step, const Json& value) { r.Axis(value, step["seconds"].get<double>()); }},
+        {"gesture", nullptr,
+         [](const Json&, const Json& value, const std::string& where) {
+             static const std::set<std::string> kinds = {"drag", "swipe", "twist", "pinch"};
+             if (!value.is_object() || value.size() != 1 || !kinds.count(value.begin().key())) {
+                 throw Invalid{where + ": \"gesture\" wants one of drag, swipe, twist, pinch"};
+             }
+         },
+         [](Runner& r, const Json&, const Json& value) { r.Gesture(value); }},
+        {"call", "arg", [](const Json& step, const Json& value, const std::string& where) { WantsString(step, value, where, "call"); },
+         [](Runner& r, const Json& step, const Json& value) { r.Call(value.get<std::string>(), step.value("arg", "")); }},
+        {"setVar", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setVar"); },
+         EachOf<&Runner::SetVar>},
+        {"setFlag", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setFlag"); },
+         EachOf<&Runner::SetFlag>},
+        {"setField", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setField"); },
+         EachOf<&Runner::SetField>},
+        {"setActive", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setActive"); },
+         EachOf<&Runner::SetActive>},
+        {"setEnabled", nullptr,
+         [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setEnabled"); },
+         EachOf<&Runner::SetEnabled>},
+        {"move", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "move"); },
+         EachOf<&Runner::Move>},
+        {"turn", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "turn"); },
+         EachOf<&Runner::Turn>},
+        {"mark", nullptr, nullptr, [](Runner& r, const Json&, const Json&) { r.m_events->Mark(); }},
+        {"expect", nullptr, [](const Json&, const Json& value, const std::string& where) { ValidateCondition(value, where); },
+         [](Runner& r, const Json&, const Json& value) {
+             Failed failure;
+             if (!r.Holds(value, failure)) throw failure;
+         }},
+    };
+    return table;
+}
+
+const std::vector<Runner::Condition>& Runner::Conditions() {
+    static const std::vector<Condition> table = {
+        {"scene",
+         [](const std::string&, const Json& value, const std::string& where) {
+             if (!value.is_string()) throw Invalid{where + ": \"scene\" wants a name"};
+         },
+         [](Runner& r, const Json& value, Failed& failure) {
+             engine::Scene* scene = r.m_engine->scene();
+             return r.Compare(failure, "scene", scene ? Json(scene->name()) : Json(nullptr), value);
+         }},
+        {"buildIndex", nullptr,
+         [](Runner& r, const Json& value, Failed& failure) {
+             engine::Scene* scene = r.m_engine->scene();
+             return r.Compare(failure, "build index", scene ? Json(scene->buildIndex()) : Json(nullptr), value);
+         }},
+        {"flags", WantsObject, EachEntry<&Runner::CheckFlag>},
+        {"vars", WantsObject, EachEntry<&Runner::CheckVar>},
+        {"active", WantsObject, EachEntry<&Runner::CheckActive>},
+        {"enabled", WantsObject, EachEntry<&Runner::CheckEnabled>},
+        {"fields", WantsObject, EachEntry<&Runner::CheckField>},
+        {"prefs", WantsObject, EachEntry<&Runner::CheckPref>},
+        {"timeScale", nullptr,
+         [](Runner& r, const Json& value, Failed& failure) { return r.Compare(failure, "time scale", engine::Time::timeScale(), value); }},
+        {"near", WantsObject, EachEntry<&Runner::OnObject<&Runner::CheckNear>>},
+        {"anim", WantsObject, EachEntry<&Runner::CheckAnim>},
+        {"state", WantsObject, EachEntry<&Runner::OnObject<&Runner::CheckState>>},
+        {"text", WantsObject, EachEntry<&Runner::OnObject<&Runner::CheckText>>},
+        {"fill", WantsObject, EachEntry<&Runner::OnObject<&Runner::CheckFill>>},
+        // [degrees, tolerance] for the main camera, or {object: degrees}.
+        {"fov", nullptr,
+         [](Runner& r, const Json& value, Failed& failure) {
+             if (value.is_array()) return r.CheckFov(nullptr, "main camera", value, failure);
+             return EachEntry<&Runner::OnObject<&Runner::CheckObjectFov>>(r, value, failure);
+         }},
+        {"logged",
+         [](const std::string&, const Json& value, const std::string& where) {
+             if (!value.is_array() && !value.is_object()) throw Invalid{where + ": \"logged\" wants {line: count} or [lines]"};
+         },
+         [](Runner& r, const Json& value, Failed& failure) { return r.CheckLogged(value, failure); }},
+        {"notLogged",
+         [](const std::string&, const Json& value, const std::string& where) {
+             if (!value.is_array()) throw Invalid{where + ": \"notLogged\" wants a list of lines"};
+         },
+         [](Runner& r, const Json& value, Failed& failure) { return r.CheckNotLogged(value, failure); }},
+        {"requested", WantsObject, EachEntry<&Runner::CheckRequested>},
+        {"requestedNone", nullptr,
+         [](Runner& r, const Json&, Failed& failure) {
+             int n = r.m_events->CountSinceMark("load");
+             return n == 0 || Fail(failure, "no scene loads requested", std::to_string(n) + " requested");
+         }},
+        {"sounds", WantsObject, EachEntry<&Runner::CheckSound>},
+        {"not", [](const std::string&, const Json& value, const std::string& where) { ValidateCondition(value, where + " (not)"); },
+         [](Runner& r, const Json& value, Failed& failure) { return r.CheckNot(value, failure); }},
+    };
+    return table;
+}
 
 } // namespace
 

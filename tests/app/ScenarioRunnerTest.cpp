@@ -4,9 +4,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "app/Jitter.h"
 #include "app/Options.h"
 #include "app/Scenario.h"
+#include "engine/core/Json.h"
+
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
 
 namespace {
 
@@ -132,6 +138,98 @@ TEST(ScenarioRunner, TraceWritesOneJsonLinePerEvent) {
     EXPECT_NE(all.find(R"("event":"timeScale")"), std::string::npos) << all;
     std::filesystem::remove(file);
     std::filesystem::remove(trace);
+}
+
+TEST(Jitter, DrawsSpanTheWholeSlackAndNoMore) {
+    app::Jitter jitter(3);
+    double latest = 0;
+    float widest = 0;
+    for (int i = 0; i < 10000; ++i) {
+        app::TapSlack slack = jitter.Next();
+        ASSERT_GE(slack.late, 0);
+        ASSERT_LE(slack.late, app::Jitter::kMaxLate);
+        ASSERT_LE(glm::length(slack.offset), 1.0f + 1e-6f);
+        latest = std::max(latest, slack.late);
+        widest = std::max(widest, glm::length(slack.offset));
+    }
+    EXPECT_GT(latest, 0.55);
+    EXPECT_GT(widest, 0.95f);
+}
+
+// The taps of one scenario as the trace shows them: frame landed, lateness, screen point and,
+// for world and object taps, the world point aimed at.
+std::vector<engine::Json> TapsUnder(std::optional<unsigned long> seed) {
+    const std::string kCameraScene = std::string(TIPTOE_FIXTURE_DIR) + "/app/camera_scene.json";
+    std::string base = (std::filesystem::temp_directory_path() / ("tiptoe-jitter-" + std::to_string(::getpid()))).string();
+    std::ofstream(base + ".json") << R"({"sceneFile": ")" + kCameraScene + R"(", "steps": [
+        {"tap": {"screen": [640, 360]}}, {"tap": {"world": [0, 0, 0]}}, {"tap": {"object": "Probe"}},
+        {"tap": {"screen": [100, 600]}, "hold": 0.1}, {"tap": {"world": [-2, 0, 1]}}, {"tap": {"object": "Probe"}},
+        {"tap": {"screen": [1200, 50]}}, {"tap": {"world": [3, 0, -1]}}]})";
+    app::Options options;
+    options.trace = base + ".jsonl";
+    options.jitterSeed = seed;
+    EXPECT_EQ(app::RunScenario(base + ".json", options), 0);
+    std::vector<engine::Json> taps;
+    std::ifstream in(options.trace);
+    for (std::string line; std::getline(in, line);) {
+        engine::Json event = engine::Json::parse(line);
+        if (event["event"] != "tap") continue;
+        taps.push_back(event["value"]);
+        taps.back()["frame"] = event["frame"];
+    }
+    std::filesystem::remove(base + ".json");
+    std::filesystem::remove(options.trace);
+    return taps;
+}
+
+TEST(ScenarioRunner, JitterLandsTapsLateAndOffTargetReproduciblyBySeed) {
+    const glm::vec2 screenTargets[] = {{640, 360}, {}, {}, {100, 600}, {}, {}, {1200, 50}, {}};
+    const glm::vec3 worldTargets[] = {{}, {0, 0, 0}, {1, 0, 2}, {}, {-2, 0, 1}, {1, 0, 2}, {}, {3, 0, -1}};
+    std::vector<engine::Json> plain = TapsUnder(std::nullopt), first = TapsUnder(7), again = TapsUnder(7), other = TapsUnder(8);
+    ASSERT_EQ(plain.size(), 8u);
+    ASSERT_EQ(first.size(), 8u);
+    EXPECT_EQ(first, again) << "the same seed lands the same taps";
+    EXPECT_NE(first, other) << "another seed lands them elsewhere";
+    double latest = 0;
+    float widest = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE("tap " + std::to_string(i + 1));
+        EXPECT_EQ(plain[i]["late"], 0.0);
+        // The fourth tap is held for 6 frames; without slack every tap lands on schedule.
+        EXPECT_EQ(plain[i]["frame"], i < 4 ? 0 : 6);
+        double late = first[i]["late"].get<double>();
+        EXPECT_GE(late, 0);
+        EXPECT_LE(late, 0.6);
+        latest = std::max(latest, late);
+        long previousFrame = i ? first[i - 1]["frame"].get<long>() + (i == 4 ? 6 : 0) : 0;
+        EXPECT_EQ(first[i]["frame"].get<long>() - previousFrame, std::lround(late * 60)) << "lands as late as drawn";
+        glm::vec2 at(first[i]["at"][0].get<float>(), first[i]["at"][1].get<float>());
+        if (first[i].contains("world")) {
+            glm::vec3 aimed(first[i]["world"][0].get<float>(), first[i]["world"][1].get<float>(), first[i]["world"][2].get<float>());
+            EXPECT_FLOAT_EQ(aimed.y, worldTargets[i].y);
+            EXPECT_LE(glm::distance(aimed, worldTargets[i]), 0.4f + 1e-4f);
+            widest = std::max(widest, glm::distance(aimed, worldTargets[i]) / 0.4f);
+            glm::vec2 plainAt(plain[i]["at"][0].get<float>(), plain[i]["at"][1].get<float>());
+            EXPECT_NE(at, plainAt) << "the screen point follows the aimed world point";
+        } else {
+            EXPECT_EQ(plain[i]["at"], engine::Json({screenTargets[i].x, screenTargets[i].y}));
+            EXPECT_LE(glm::distance(at, screenTargets[i]), 12.0f + 1e-3f);
+            widest = std::max(widest, glm::distance(at, screenTargets[i]) / 12.0f);
+        }
+    }
+    EXPECT_GT(latest, 0.1) << "the slack is applied, not only drawn";
+    EXPECT_GT(widest, 0.3f);
+}
+
+TEST(ScenarioRunner, JitterGoesWithAScenarioOnly) {
+    app::Options options;
+    std::string error;
+    EXPECT_FALSE(app::ParseOptions({"--jitter", "4"}, options, error));
+    EXPECT_NE(error.find("--jitter goes with --scenario"), std::string::npos) << error;
+    EXPECT_FALSE(app::ParseOptions({"--scenario", "x.json", "--jitter", "four"}, options, error));
+    EXPECT_NE(error.find("--jitter wants a whole-number seed"), std::string::npos) << error;
+    ASSERT_TRUE(app::ParseOptions({"--scenario", "x.json", "--jitter", "4"}, options, error)) << error;
+    EXPECT_EQ(options.jitterSeed, 4ul);
 }
 
 } // namespace

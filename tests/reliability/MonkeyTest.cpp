@@ -27,23 +27,26 @@ std::vector<std::string> ScenesWithFiles() {
     return names;
 }
 
-// A small quarantine keeps freed memory from counting as growth under AddressSanitizer.
-reliability::Environment SoakEnvironment() {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string options = asan && *asan ? std::string(asan) + ":" : "";
-    return {{"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", options + "quarantine_size_mb=4"}};
-}
+reliability::Environment SoakEnvironment() { return {{"SDL_AUDIODRIVER", "dummy"}}; }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// TIPTOE_SOAK_SEED plays another session than the one ./check plays (seed 1).
+std::string SoakSeed() {
+    const char* seed = std::getenv("TIPTOE_SOAK_SEED");
+    return seed && *seed ? seed : "1";
+}
 
 class MonkeySoak : public testing::TestWithParam<std::string> {};
 
 TEST_P(MonkeySoak, TwoMinutesOfRandomPlayWithoutFaultOrGrowth) {
-    reliability::Run run = reliability::RunTiptoe({"--headless", "--monkey", "1", "--seconds", "120", "--scene", GetParam()},
+    reliability::Run run = reliability::RunTiptoe({"--headless", "--monkey", SoakSeed(), "--seconds", "120", "--scene", GetParam()},
                                                   SoakEnvironment());
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find(": 7200 frames,"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("monkey memory:"), std::string::npos) << run.out;
+    // The closing return to the first scene is always compared with its first entry.
+    EXPECT_NE(run.out.find("monkey memory: "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("most grown \"\""), std::string::npos) << "no scene was compared: " << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, MonkeySoak, testing::ValuesIn(ScenesWithFiles()),
