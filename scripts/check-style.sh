@@ -3,11 +3,13 @@
 #   scripts/check-style.sh format           fails listing every source clang-format would change
 #   scripts/check-style.sh tidy BUILD_DIR   fails on any clang-tidy finding in the changed code
 #   scripts/check-style.sh tidy BUILD_DIR --all   the same over every source
+#   scripts/check-style.sh targets BUILD_DIR  lists the changed code tidy would check
 #
 # The changed code is every .cpp that differs from the commit in scripts/style-base (the last
 # commit at which the whole tree was tidy-clean), committed or not, together with the .cpp of
-# each changed header; the header is checked through it. The set is read from git, so a clean
-# clone checks exactly what a working copy does. A clone without that commit (a shallow one)
+# each changed header (or, for a header without one, of every file including it); the header is
+# checked through them. The set is read from git, so a clean clone checks exactly what a
+# working copy does. A clone without that commit (a shallow one)
 # checks every source. TIPTOE_STYLE_BASE names another base for one run. Move the base forward
 # only to a commit at which `--all` passes, or findings older than it go unseen.
 # A file that passed is remembered under BUILD_DIR/tidy-passed until it, a header, the compile
@@ -36,22 +38,24 @@ tidy_targets() {
     compiled "$db"
     return
   fi
-  local changed
+  local changed built header
   changed=$({ git diff --name-only "$base" -- engine game app bench tests
               git ls-files --others --exclude-standard -- engine game app bench tests; } | sort -u)
+  built=$(compiled "$db")
   { echo "$changed" | grep '\.cpp$' || true
-    echo "$changed" | sed -n 's/\.h$/.cpp/p'; } | sort -u | grep -Fxf <(compiled "$db") || true
+    # A header is checked through its own .cpp, or, having none, through every file including it.
+    for header in $(echo "$changed" | grep '\.h$' || true); do
+      if echo "$built" | grep -qFx "${header%.h}.cpp"; then
+        echo "${header%.h}.cpp"
+      else
+        echo "$built" | tr '\n' '\0' | xargs -0 -r grep -lE "#include \"(.*/)?$(basename "$header")\"" || true
+      fi
+    done; } | sort -u | grep -Fxf <(echo "$built") || true
 }
 
 # Sources the build compiles, relative to the source root.
 compiled() {
-  python3 - "$1" "$PWD" <<'PY'
-import json, os, sys
-root = sys.argv[2]
-for entry in json.load(open(sys.argv[1])):
-    path = os.path.relpath(os.path.join(entry["directory"], entry["file"]), root)
-    if not path.startswith(".."): print(path)
-PY
+  sed -n 's|^  "file": "\(.*\)",\{0,1\}$|\1|p' "$1" | sed "s|^$PWD/||" | grep -v '^/' | sort -u
 }
 
 check_tidy() {
@@ -87,5 +91,6 @@ check_tidy() {
 case "${1:-}" in
   format) check_format ;;
   tidy) check_tidy "${2:?tidy needs the build folder}" "$([ "${3:-}" = --all ] && echo yes || echo no)" ;;
-  *) echo "usage: $0 format | tidy BUILD_DIR [--all]" >&2; exit 2 ;;
+  targets) tidy_targets no "${2:?targets needs the build folder}/compile_commands.json" | sort -u ;;
+  *) echo "usage: $0 format | tidy BUILD_DIR [--all] | targets BUILD_DIR" >&2; exit 2 ;;
 esac
