@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/ContentRules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -24,11 +25,8 @@ namespace {
 
 using engine::Json;
 
-// Every tag the game's code compares.
-const std::set<std::string, std::less<>> kKnownTags = {"Untagged", "startpos", "Player", "Ground", "clock", "sound",
-                                                       "patrol", "TurnFTags", "TurnBTags"};
-// Tags of what the player must be able to walk to.
-const std::set<std::string, std::less<>> kReachTags = {"startpos", "clock", "sound", "patrol"};
+// Tags, the player and what must be reached come from the game's rules (ContentRules.h).
+const engine::ContentRules& Rules() { return engine::ContentRules::Game(); }
 // A device stands by a wall or on furniture: the player operates it from the nearest floor.
 constexpr float kOperateReach = 2.0f;
 constexpr float kFrameTime = 1.0f / 60.0f;
@@ -51,7 +49,7 @@ public:
 
 private:
     void CheckTag(const engine::GameObject& object) {
-        if (kKnownTags.count(object.tag)) return;
+        if (object.tag == "Untagged" || Rules().tags.count(object.tag)) return;
         Add(object.name, "tag \"" + object.tag + "\" is compared by no code");
     }
 
@@ -149,7 +147,7 @@ private:
         auto* nav = engine.Find<engine::NavigationWorld>();
         const engine::GameObject* player = nullptr;
         for (auto& object : scene.objects()) {
-            if (object->CompareTag("Player")) {
+            if (!Rules().playerTag.empty() && object->CompareTag(Rules().playerTag)) {
                 player = object.get();
                 break;
             }
@@ -164,9 +162,9 @@ private:
     }
 
     static bool NeedsReaching(const engine::GameObject& object) {
-        if (kReachTags.count(object.tag)) return true;
+        if (Rules().reachTags.count(object.tag)) return true;
         for (auto& component : object.components()) {
-            if (component->typeName() == "ExitScript") return true;
+            if (Rules().reachTypes.count(component->typeName())) return true;
         }
         return false;
     }

@@ -8,7 +8,7 @@
 #include "engine/flow/Flowchart.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"

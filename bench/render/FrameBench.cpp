@@ -9,10 +9,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/view/Camera.h"
+#include "engine/view/Light.h"
+#include "engine/view/MeshFilter.h"
+#include "engine/view/MeshRenderer.h"
 #include "engine/render/Png.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiLayout.h"
@@ -71,11 +71,11 @@ void BuildLevel(engine::Scene& scene, std::vector<engine::MeshFilter*>& cones) {
     }
     for (int i = 0; i < 6; ++i) {
         auto& guard = Mesh(scene, "Guard", "capsule", {-10.0f + float(i) * 4, 1, 3}, {0.8f, 1, 0.8f}, {0.25f, 0.35f, 0.75f, 1});
-        guard.gameObject().tag = "Player";  // drawn as a figure without an animator file
+        guard.figure = true;  // drawn as a figure without an animator file
         auto& cone = Mesh(scene, "Cone", "mesh", {-10.0f + float(i) * 4, 0.05f, 3}, {1, 1, 1}, {1, 0.9f, 0.3f, 0.35f});
         cones.push_back(&cone.gameObject().AddComponent<engine::MeshFilter>());
     }
-    Mesh(scene, "Player", "capsule", {0, 1, -6}, {0.8f, 1, 0.8f}, {0.9f, 0.45f, 0.2f, 1}).gameObject().tag = "Player";
+    Mesh(scene, "Player", "capsule", {0, 1, -6}, {0.8f, 1, 0.8f}, {0.9f, 0.45f, 0.2f, 1}).figure = true;
     for (int i = 0; i < 8; ++i) {
         auto& lamp = scene.CreateObject("Lamp");
         const int column = i % 4, row = i / 4;

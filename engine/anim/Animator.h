@@ -2,7 +2,7 @@
 // (assets/animators/<controller>.json, format in AnimatorController.h); game code sets
 // parameters, and in the frame's animator step (7) the AnimationSystem follows the controller's
 // transitions until they settle, so a state follows its parameters within the frame. Time
-// scale 0 freezes every state. The renderer animates by state name and stateTime.
+// scale 0 freezes every state. The renderer animates figures by pose and stateTime.
 #pragma once
 
 #include <memory>
@@ -29,10 +29,12 @@ public:
     // Layer 0; the default state until the first animator step after a change.
     const std::string& currentStateName() const;
     bool IsInState(std::string_view name) const { return currentStateName() == name; }
+    // How a figure drawn for this object moves now (the controller's pose table).
+    Pose pose() const { return Controller().PoseOf(m_state); }
     // Scaled seconds since the current state was entered.
     float stateTime() const { return m_stateTime; }
 
-    // Operations for scene data: SetTrue("CanWalk").
+    // Operations for scene data: SetTrue("Moving").
     void SetTrue(const std::string& name) { SetBool(name, true); }
     void SetFalse(const std::string& name) { SetBool(name, false); }
 

@@ -95,7 +95,27 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
         }
         c->m_transitions.push_back(std::move(tr));
     }
+
+    c->m_poses.assign(c->m_states.size(), Pose::Rest);
+    const Json& poses = j.value("poses", Json::object());
+    if (!poses.is_object()) Fail(file, "\"poses\": wanted an object of state: pose, found " + Describe(poses));
+    for (auto& [state, pose] : poses.items()) {
+        const int s = c->StateIndex(state);
+        if (s < 0) Fail(file, "\"poses\": no state \"" + state + "\"");
+        const std::string name = pose.is_string() ? pose.get<std::string>() : "";
+        if (name == "stride") {
+            c->m_poses[static_cast<size_t>(s)] = Pose::Stride;
+        } else if (name == "work") {
+            c->m_poses[static_cast<size_t>(s)] = Pose::Work;
+        } else if (name != "rest") {
+            Fail(file, "\"poses\": \"" + state + "\": wanted stride, work or rest, found " + Describe(pose));
+        }
+    }
     return c;
+}
+
+Pose AnimatorController::PoseOf(int state) const {
+    return state >= 0 && static_cast<size_t>(state) < m_poses.size() ? m_poses[static_cast<size_t>(state)] : Pose::Rest;
 }
 
 int AnimatorController::ParameterIndex(std::string_view name) const {

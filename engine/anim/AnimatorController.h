@@ -2,19 +2,24 @@
 // once from assets/animators/<name>.json and shared by every Animator that names it.
 //
 //   {
-//     "parameters": {"CanWalk": false, "CanAction": false},   bools and their defaults
-//     "states": ["Idle", "Walk", "Action"],                    the first is the default
+//     "parameters": {"Moving": false, "Busy": false},          bools and their defaults
+//     "states": ["Still", "Going", "Busy"],                    the first is the default
 //     "transitions": [
-//       {"from": "*", "to": "Action", "when": {"CanAction": true}},
-//       {"from": "*", "to": "Walk", "when": {"CanWalk": true}},
-//       {"from": "*", "to": "Idle"}
-//     ]
+//       {"from": "*", "to": "Busy", "when": {"Busy": true}},
+//       {"from": "*", "to": "Going", "when": {"Moving": true}},
+//       {"from": "*", "to": "Still"}
+//     ],
+//     "poses": {"Going": "stride", "Busy": "work"}            optional
 //   }
 //
 // "from" is a state or "*" (any state); "when" lists the values the parameters must have (none:
 // always). Transitions are tried in file order and the first that holds is taken; one that
 // leads to the current state keeps it and ends the search, so a list of "*" transitions reads
 // as a priority list.
+//
+// "poses" says how a figure drawn for the animator's object moves in a state: "stride" (a bob
+// and swinging arms), "work" (both arms at a task) or "rest" (breathing), the pose of any state
+// the table leaves out.
 #pragma once
 
 #include <memory>
@@ -24,6 +29,8 @@
 #include <vector>
 
 namespace engine {
+
+enum class Pose { Rest, Stride, Work };
 
 class AnimatorController {
 public:
@@ -44,6 +51,7 @@ public:
     const std::vector<bool>& defaults() const { return m_defaults; }
     const std::vector<std::string>& states() const { return m_states; }
     const std::vector<Transition>& transitions() const { return m_transitions; }
+    Pose PoseOf(int state) const;
 
     // -1 when there is none of that name.
     int ParameterIndex(std::string_view name) const;
@@ -58,6 +66,7 @@ private:
     std::vector<bool> m_defaults;
     std::vector<std::string> m_states;
     std::vector<Transition> m_transitions;
+    std::vector<Pose> m_poses;  // by state
 };
 
 } // namespace engine

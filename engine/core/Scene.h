@@ -28,7 +28,12 @@ public:
 
     // ambient, background, fog, navmesh parameters, materials: read by the subsystems.
     const Json& settings() const { return m_settings; }
-    void SetSettings(Json settings) { m_settings = std::move(settings); }
+    void SetSettings(Json settings) {
+        m_settings = std::move(settings);
+        ++m_settingsVersion;
+    }
+    // Moves with every SetSettings, so what is read from the settings can be kept until then.
+    uint64_t settingsVersion() const { return m_settingsVersion; }
 
     // A new object at the root (or under parent), active, not yet started.
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -56,6 +61,7 @@ private:
     int m_buildIndex;
     std::string m_file;
     Json m_settings = Json::object();
+    uint64_t m_settingsVersion = 0;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     uint64_t m_structureVersion = 0;
     bool m_live = false;

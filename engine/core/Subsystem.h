@@ -62,6 +62,7 @@ constexpr int kPhysics = 20;
 constexpr int kNavigation = 30;
 constexpr int kAnimation = 40;
 constexpr int kUi = 50;
+constexpr int kView = 55;
 constexpr int kFlow = 60;
 constexpr int kAudio = 70;
 constexpr int kAds = 80;

@@ -20,7 +20,7 @@ class Scene;
 struct FlowEvents {
     bool start = false;                    // this flowchart became active
     const GameObject* tapped = nullptr;    // the object a press's ray hit
-    const GameObject* player = nullptr;    // the "Player"-tagged object, if any
+    const GameObject* player = nullptr;    // the object tagged ContentRules::playerTag, if any
     std::vector<uint64_t> entered;         // objects whose trigger the player entered
     std::vector<std::string> messages;
     bool keys = false;                     // this pass hears key presses (once a frame)

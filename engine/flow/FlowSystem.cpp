@@ -3,13 +3,14 @@
 
 #include <algorithm>
 
+#include "engine/core/ContentRules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/flow/FlowDialogue.h"
 #include "engine/flow/Flowchart.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 
 namespace engine {
 namespace {
@@ -114,8 +115,10 @@ GameObject* FlowSystem::TappedObject() const {
 }
 
 GameObject* FlowSystem::FindPlayer(Scene& scene) const {
+    const std::string& tag = ContentRules::Game().playerTag;
+    if (tag.empty()) return nullptr;
     for (auto* object : scene.HierarchyOrder()) {
-        if (object->activeInHierarchy() && object->CompareTag("Player")) return object;
+        if (object->activeInHierarchy() && object->CompareTag(tag)) return object;
     }
     return nullptr;
 }
@@ -124,7 +127,8 @@ void FlowTriggerWatch::OnTriggerEnter(Collider& other) { OnTriggerStay(other); }
 
 // A watch put down while the player already stood inside hears it on its first stay.
 void FlowTriggerWatch::OnTriggerStay(Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) return;
+    const std::string& tag = ContentRules::Game().playerTag;
+    if (tag.empty() || !other.gameObject().CompareTag(tag)) return;
     if (std::find(m_inside.begin(), m_inside.end(), other.physicsId()) != m_inside.end()) return;
     m_inside.push_back(other.physicsId());
     if (FlowSystem* system = FlowSystem::Current()) system->PlayerEntered(gameObject().id());

@@ -54,7 +54,7 @@ private:
 };
 
 // Put by flowcharts on the objects their playerEnters blocks name: tells the flow system when
-// the "Player"-tagged object's collider comes into a trigger volume there.
+// the player's collider (ContentRules::playerTag) comes into a trigger volume there.
 class FlowTriggerWatch : public Behaviour {
 protected:
     void OnTriggerEnter(Collider& other) override;

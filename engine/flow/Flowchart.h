@@ -5,8 +5,8 @@
 //                 component enabled: dialogues begin by activating their flowchart object;
 //   tapped        a pointer press, not taken by a UI button, whose ray from the main camera hits
 //                 a collider of the object (or of one of its children), optionally only while
-//                 the "Player"-tagged object is within range of it;
-//   playerEnters  the "Player"-tagged object enters a trigger volume on the object (a hidden
+//                 the player (the object tagged as ContentRules.h says) is within range of it;
+//   playerEnters  the player enters a trigger volume on the object (a hidden
 //                 FlowTriggerWatch on that object listens for it);
 //   message       a named message sent by a block, heard by every flowchart of the scene;
 //   key           a key press, for desktop shortcuts.

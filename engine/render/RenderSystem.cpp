@@ -19,7 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Camera.h"
+#include "engine/view/ViewWorld.h"
 #include "engine/render/Png.h"
 #include "engine/render/UiRenderer.h"
 
@@ -205,7 +205,9 @@ void RenderSystem::Render() {
 void RenderSystem::DrawFrame(int w, int h) {
     Scene* scene = m_engine.scene();
     if (!scene || w <= 0 || h <= 0) return;
-    m_renderer->DrawScene(*scene, Camera::main(), w, h);
+    auto* view = m_engine.Find<ViewWorld>();
+    if (!view) return;
+    m_renderer->DrawScene(*scene, *view, view->MainCamera(), w, h);
     if (m_debugView) m_renderer->DrawLines(DebugLines());
     m_ui->Draw(*scene, w, h, m_debugView ? Overlay() : std::vector<std::string>{});
 }

@@ -9,12 +9,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/view/Camera.h"
+#include "engine/view/Light.h"
+#include "engine/view/MeshFilter.h"
+#include "engine/view/MeshRenderer.h"
 #include "engine/render/SceneShaders.h"
 #include "engine/render/ShadowFit.h"
+#include "engine/view/ViewWorld.h"
 
 namespace engine {
 
@@ -30,31 +31,13 @@ constexpr float kShadowReach = 80.0f;
 // How far above the lowest surface the ground's own layers (floors, carpets, pads) reach.
 constexpr float kGroundLayer = 0.3f;
 
-glm::vec3 ReadRgb(const Json& j, glm::vec3 fallback) {
-    if (j.is_number()) return glm::vec3(j.get<float>());
-    if (!j.is_array() || j.size() < 3) return fallback;
-    glm::vec3 out;
-    for (int i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return fallback;
-        out[i] = j[i].get<float>();
-    }
-    return out;
-}
-
-const Json& Setting(const Json& settings, const char* key) {
-    static const Json kNull;
-    if (!settings.is_object()) return kNull;
-    auto it = settings.find(key);
-    return it == settings.end() ? kNull : *it;
-}
-
 glm::vec3 AxisLengths(const glm::mat4& m) {
     return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
 }
 
-void Bounds(const std::vector<MeshVertex>& vertices, glm::vec3& lo, glm::vec3& hi) {
+template <class Vertex> void Bounds(const std::vector<Vertex>& vertices, glm::vec3& lo, glm::vec3& hi) {
     lo = hi = vertices.empty() ? glm::vec3(0) : vertices[0].position;
-    for (const MeshVertex& v : vertices) {
+    for (const Vertex& v : vertices) {
         lo = glm::min(lo, v.position);
         hi = glm::max(hi, v.position);
     }
@@ -68,32 +51,33 @@ void SetMatrix(GLuint program, const char* name, const glm::mat4& m) {
 
 void SetVec3(GLuint program, const char* name, glm::vec3 v) { glUniform3fv(Uniform(program, name), 1, glm::value_ptr(v)); }
 
-// A walking character bobs and swings its arms, a working one hammers, an idle one breathes.
-struct Pose {
+// A striding figure bobs and swings its arms, a working one hammers, a resting one breathes.
+struct FigurePose {
     float lift = 0;       // of the whole figure, in parts of its height
     float breathe = 1;    // body width factor
     float armSwing = 0;   // degrees, left arm forward; the right one opposite
     float armReach = 0;   // degrees, both arms forward
 };
 
-Pose PoseFor(const Animator* animator) {
-    Pose pose;
+FigurePose PoseFor(const Animator* animator) {
+    FigurePose pose;
     float t = animator ? animator->stateTime() : 0;
-    const std::string* state = animator ? &animator->currentStateName() : nullptr;
-    if (state && (*state == "Walk" || *state == "Patrol")) {
+    switch (animator ? animator->pose() : Pose::Rest) {
+    case Pose::Stride:
         pose.lift = std::abs(std::sin(t * 9.0f)) * 0.04f;
         pose.armSwing = std::sin(t * 9.0f) * 30.0f;
-    } else if (state && *state == "Action") {
+        break;
+    case Pose::Work:
         pose.armReach = 70.0f + std::sin(t * 12.0f) * 25.0f;
         pose.lift = std::max(std::sin(t * 12.0f), 0.0f) * 0.01f;
-    } else {
-        pose.breathe = 1 + std::sin(t * 2.5f) * 0.02f;
+        break;
+    case Pose::Rest: pose.breathe = 1 + std::sin(t * 2.5f) * 0.02f; break;
     }
     return pose;
 }
 
 bool IsCharacter(const GameObject& object) {
-    return object.CompareTag("Player") || object.GetComponent<Animator>() != nullptr;
+    return object.GetComponent<Animator>() != nullptr;
 }
 
 // The character a capsule draws: its own object, or the parent it is the body of (prefabs
@@ -106,19 +90,12 @@ const GameObject* FigureOwner(const MeshRenderer& renderer) {
 }
 
 bool IsFigure(const MeshRenderer& renderer) {
-    return renderer.shape == "capsule" && FigureOwner(renderer) != nullptr;
+    return renderer.shape == "capsule" && (renderer.figure || FigureOwner(renderer) != nullptr);
 }
 
 }  // namespace
 
-struct Renderer::Lighting {
-    glm::vec3 sky{0.45f, 0.47f, 0.55f};
-    glm::vec3 ground{0.22f, 0.2f, 0.18f};
-    glm::vec3 towardsSun{0.35f, 0.85f, -0.4f};
-    glm::vec3 sunColour{0.75f, 0.72f, 0.65f};
-    glm::vec3 background{0.16f, 0.18f, 0.24f};
-    glm::vec3 fogColour{0.16f, 0.18f, 0.24f};
-    float fogDensity = 0;
+struct Renderer::Lighting : SceneLighting {
     int pointCount = 0;
     float shortestRange = 1e30f;
     glm::vec4 pointPos[kMaxPointLights];
@@ -201,7 +178,7 @@ Renderer::GpuMesh Renderer::Upload(const MeshData& data) {
     return mesh;
 }
 
-void Renderer::UploadDynamic(DynamicMesh& mesh, const std::vector<MeshVertex>& vertices) {
+void Renderer::UploadDynamic(DynamicMesh& mesh, const std::vector<FlatVertex>& vertices) {
     GpuMesh& gpu = mesh.gpu;
     if (!gpu.vao) {
         glGenVertexArrays(1, &gpu.vao);
@@ -209,17 +186,19 @@ void Renderer::UploadDynamic(DynamicMesh& mesh, const std::vector<MeshVertex>& v
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
         glBindVertexArray(0);
     }
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex));
+    auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(FlatVertex));
     if (vertices.size() > gpu.capacity) {
         // Room to grow, so a cone that gains a few rays keeps its buffer.
         size_t capacity = std::max<size_t>(vertices.size() + vertices.size() / 2, 64);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(MeshVertex)), nullptr, GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(FlatVertex)), nullptr, GL_DYNAMIC_DRAW);
         gpu.capacity = capacity;
     }
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
@@ -257,9 +236,10 @@ const Renderer::GpuMesh* Renderer::FilterMesh(const MeshRenderer& renderer) {
     DynamicMesh& mesh = m_dynamic[renderer.gameObject().id()];
     mesh.usedFrame = m_frame;
     if (mesh.version != filter->version() || !mesh.gpu.vao) {
-        FlattenMesh(filter->vertices, filter->triangles, m_flatScratch);
+        FlattenMesh(filter->vertices, filter->normals, filter->uv, filter->triangles, m_flatScratch);
         UploadDynamic(mesh, m_flatScratch);
         mesh.version = filter->version();
+        mesh.gpu.viewShaded = filter->hasUv();
     }
     return mesh.gpu.count > 0 ? &mesh.gpu : nullptr;
 }
@@ -281,7 +261,7 @@ void Renderer::Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::m
     glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->lo + mesh->hi) / 2.0f, 1));
     glm::vec3 half = (mesh->hi - mesh->lo) / 2.0f, reach(0);
     for (int i = 0; i < 3; ++i) reach += glm::abs(glm::vec3(model[i])) * half[i];
-    Item item{mesh, shadowMesh ? shadowMesh : mesh, model, colour, emissive, twoSided,
+    Item item{mesh, shadowMesh ? shadowMesh : mesh, model, colour, emissive, twoSided, mesh->viewShaded,
               glm::length(glm::vec3(model[3]) - eye), centre - reach, centre + reach};
     if (colour.a < 0.999f) {
         item.twoSided = true;
@@ -298,7 +278,7 @@ void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float e
     float w = renderer.size.x;
     float h = renderer.size.y * 2;
     const GameObject* owner = FigureOwner(renderer);
-    Pose pose = PoseFor(owner ? owner->GetComponent<Animator>() : nullptr);
+    FigurePose pose = PoseFor(owner ? owner->GetComponent<Animator>() : nullptr);
     glm::mat4 root = glm::translate(renderer.transform().localToWorldMatrix(), {0, pose.lift * h, 0});
     auto part = [&](const char* shape, glm::vec3 centre, glm::vec3 scale, glm::vec4 c, const glm::mat4* pivot = nullptr) {
         glm::mat4 m = pivot ? *pivot : root;
@@ -331,8 +311,8 @@ void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float e
     }
 }
 
-void Renderer::AddRenderer(const MeshRenderer& renderer, const Json& settings, glm::vec3 eye) {
-    SurfaceLook look = ResolveLook(renderer, settings);
+void Renderer::AddRenderer(const MeshRenderer& renderer, const SceneLook& sceneLook, glm::vec3 eye) {
+    SurfaceLook look = sceneLook.Resolve(renderer);
     if (IsFigure(renderer)) {
         AddFigure(renderer, look.color, look.emissive, eye);
         return;
@@ -345,44 +325,26 @@ void Renderer::AddRenderer(const MeshRenderer& renderer, const Json& settings, g
     Push(ShapeMesh(renderer.shape, AxisLengths(model)), ShapeMesh(renderer.shape, glm::vec3(0)), model, look.color, look.emissive, renderer.shape == "plane", eye);
 }
 
-void Renderer::CollectItems(const Scene& scene, glm::vec3 eye) {
+void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>& renderers, const SceneLook& look, glm::vec3 eye) {
     m_opaque.clear();
     m_translucent.clear();
     m_boundsMin = glm::vec3(1e30f);
     m_boundsMax = glm::vec3(-1e30f);
-    for (MeshRenderer* renderer : scene.FindComponents<MeshRenderer>()) {
-        if (!renderer->enabled()) continue;
-        AddRenderer(*renderer, scene.settings(), eye);
+    for (MeshRenderer* renderer : renderers) {
+        if (&renderer->gameObject().scene() != &scene) continue;
+        AddRenderer(*renderer, look, eye);
     }
     std::sort(m_translucent.begin(), m_translucent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
     m_drawnObjects = static_cast<int>(m_opaque.size() + m_translucent.size());
 }
 
-Renderer::Lighting Renderer::GatherLights(const Scene& scene) const {
+Renderer::Lighting Renderer::GatherLights(const Scene& scene, const std::vector<Light*>& lights, const SceneLighting& settings) const {
     Lighting l;
-    const Json& settings = scene.settings();
-    l.background = ReadRgb(Setting(settings, "background"), l.background);
-    l.sky = ReadRgb(Setting(settings, "ambient"), l.sky);
-    l.ground = l.sky * 0.5f;
-    l.fogColour = l.background;
-    const Json& fog = Setting(settings, "fog");
-    if (fog.is_number()) l.fogDensity = fog.get<float>();
-    if (fog.is_object()) {
-        l.fogColour = ReadRgb(Setting(fog, "color"), l.fogColour);
-        if (Setting(fog, "density").is_number()) l.fogDensity = Setting(fog, "density").get<float>();
-    }
-    const Json& sun = Setting(settings, "sun");
-    if (sun.is_object()) {
-        glm::vec3 direction = ReadRgb(Setting(sun, "direction"), -l.towardsSun);
-        if (glm::length(direction) > 1e-4f) l.towardsSun = -direction;
-        float intensity = Setting(sun, "intensity").is_number() ? Setting(sun, "intensity").get<float>() : 1.0f;
-        l.sunColour = ReadRgb(Setting(sun, "color"), l.sunColour) * intensity;
-    }
-
+    static_cast<SceneLighting&>(l) = settings;
     bool haveSun = false;
-    for (Light* light : scene.FindComponents<Light>()) {
-        if (!light->enabled()) continue;
+    for (Light* light : lights) {
+        if (&light->gameObject().scene() != &scene) continue;
         glm::vec3 colour = glm::vec3(light->color) * light->intensity;
         if (light->kind == "directional") {
             if (haveSun) continue;
@@ -453,6 +415,7 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
     GLint colour = Uniform(m_litProgram, "u_colour");
     GLint emissive = Uniform(m_litProgram, "u_emissive");
     GLint twoSided = Uniform(m_litProgram, "u_twoSided");
+    GLint viewShaded = Uniform(m_litProgram, "u_viewShaded");
     for (const Item& item : items) {
         if (item.twoSided) {
             glDisable(GL_CULL_FACE);
@@ -465,19 +428,21 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
         glUniform4fv(colour, 1, glm::value_ptr(item.colour));
         glUniform1f(emissive, item.emissive);
         glUniform1i(twoSided, item.twoSided ? 1 : 0);
+        glUniform1i(viewShaded, item.viewShaded ? 1 : 0);
         DrawMesh(*item.mesh);
     }
 }
 
-void Renderer::DrawScene(const Scene& scene, const Camera* camera, int width, int height) {
+void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* camera, int width, int height) {
     ++m_frame;
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    Lighting light = GatherLights(scene);
+    const SceneLook& look = view.look(scene);
+    Lighting light = GatherLights(scene, view.lights(), look.lighting);
 
     glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0);
     m_lightingCell = std::clamp(light.shortestRange / 2, kSmallestCell, kLargestCell);
-    if (camera) CollectItems(scene, eye);
+    if (camera) CollectItems(scene, view.renderers(), look, eye);
     if (!camera) {
         m_opaque.clear();
         m_translucent.clear();

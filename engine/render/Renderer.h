@@ -2,15 +2,7 @@
 // first, lit by one shadow-casting directional light, up to kMaxPointLights point and spot
 // lights and a soft sky/ground ambient, fading into fog; then translucent meshes, far to near,
 // both sides, without depth writes; then the debug lines when asked. Needs a current GL context.
-//
-// Scene settings it reads (all optional):
-//   background  [r,g,b]        clear colour, and the fog's colour unless fog says otherwise
-//   ambient     [r,g,b] or a number (grey)   light from the sky; the ground bounces half
-//   fog         {"color": [r,g,b], "density": d} or a number d: exp(-(distance·d)²) of the
-//               surface is kept; 0 or absent for none
-//   sun         {"direction": [x,y,z], "color": [r,g,b], "intensity": i}: the light used when
-//               the scene has no active directional Light
-//   materials   {Name: {color, emissive}} (see MeshRenderer.h)
+// What it draws, the lights and the scene's look come from the ViewWorld (engine/view).
 #pragma once
 
 #include <cstdint>
@@ -31,7 +23,11 @@
 namespace engine {
 
 class Camera;
+class Light;
 class MeshRenderer;
+class ViewWorld;
+struct SceneLighting;
+struct SceneLook;
 
 struct LineVertex {
     glm::vec3 position;
@@ -49,7 +45,7 @@ public:
     ~Renderer();
 
     // Clears and draws; with no camera, only the background. Remembers the view for DrawLines.
-    void DrawScene(const Scene& scene, const Camera* camera, int width, int height);
+    void DrawScene(const Scene& scene, ViewWorld& view, const Camera* camera, int width, int height);
     // Pairs of vertices, over everything, in the last scene's view.
     void DrawLines(const std::vector<LineVertex>& lines);
 
@@ -62,6 +58,7 @@ private:
         GLsizei count = 0;
         size_t capacity = 0;  // vertices the buffer holds
         bool indexed = false;
+        bool viewShaded = false;  // shaded from its texture coordinates (MeshFilter.h)
         glm::vec3 lo{0}, hi{0};  // bounds of the vertices
     };
     struct DynamicMesh {
@@ -76,23 +73,24 @@ private:
         glm::vec4 colour;
         float emissive;
         bool twoSided;
+        bool viewShaded;
         float distance;  // from the camera, for sorting the translucent ones
         glm::vec3 lo, hi;  // bounds in the world
     };
     struct Lighting;
 
     GpuMesh Upload(const MeshData& data);
-    void UploadDynamic(DynamicMesh& mesh, const std::vector<MeshVertex>& vertices);
+    void UploadDynamic(DynamicMesh& mesh, const std::vector<FlatVertex>& vertices);
     static void Free(GpuMesh& mesh);
     // Boxes and planes come cut into cells to suit their size in the world.
     const GpuMesh* ShapeMesh(const std::string& shape, glm::vec3 worldSize);
     const GpuMesh* FilterMesh(const MeshRenderer& renderer);
 
-    void CollectItems(const Scene& scene, glm::vec3 eye);
-    void AddRenderer(const MeshRenderer& renderer, const Json& settings, glm::vec3 eye);
+    void CollectItems(const Scene& scene, const std::vector<MeshRenderer*>& renderers, const SceneLook& look, glm::vec3 eye);
+    void AddRenderer(const MeshRenderer& renderer, const SceneLook& look, glm::vec3 eye);
     void AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float emissive, glm::vec3 eye);
     void Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided, glm::vec3 eye);
-    Lighting GatherLights(const Scene& scene) const;
+    Lighting GatherLights(const Scene& scene, const std::vector<Light*>& lights, const SceneLighting& settings) const;
     void DrawShadows(const ShadowView& shadow);
     static void DrawMesh(const GpuMesh& mesh);
     void DrawItems(const std::vector<Item>& items);
@@ -105,7 +103,7 @@ private:
     std::unordered_map<std::string, GpuMesh> m_shapes;
     std::map<std::tuple<int, int, int>, GpuMesh> m_grids;  // boxes and planes by their cells
     std::unordered_map<uint64_t, DynamicMesh> m_dynamic;  // by object id
-    std::vector<MeshVertex> m_flatScratch;
+    std::vector<FlatVertex> m_flatScratch;
     std::vector<Item> m_opaque, m_translucent;
     glm::vec3 m_boundsMin{0}, m_boundsMax{0};
     glm::mat4 m_viewProj{1};

@@ -9,7 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 
 namespace engine {
 

@@ -148,10 +148,12 @@ glm::ivec3 GridCells(glm::vec3 worldSize, float cellSize, int maxCells) {
     return cells;
 }
 
-void FlattenMesh(const std::vector<glm::vec3>& vertices, const std::vector<int32_t>& triangles,
-                 std::vector<MeshVertex>& out) {
+void FlattenMesh(const std::vector<glm::vec3>& vertices, const std::vector<glm::vec3>& normals,
+                 const std::vector<glm::vec2>& uv, const std::vector<int32_t>& triangles, std::vector<FlatVertex>& out) {
     out.clear();
     auto count = static_cast<int32_t>(vertices.size());
+    bool ownNormals = normals.size() == vertices.size();
+    bool ownUv = uv.size() == vertices.size();
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
         int32_t a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
         if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
@@ -159,7 +161,9 @@ void FlattenMesh(const std::vector<glm::vec3>& vertices, const std::vector<int32
         glm::vec3 n = glm::cross(pb - pa, pc - pa);
         float len = glm::length(n);
         n = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
-        out.insert(out.end(), {{pa, n}, {pb, n}, {pc, n}});
+        for (int32_t k : {a, b, c}) {
+            out.push_back({vertices[k], ownNormals ? normals[k] : n, ownUv ? uv[k] : glm::vec2(0)});
+        }
     }
 }
 

@@ -31,9 +31,17 @@ MeshData MakePlane(int cellsX = 1, int cellsZ = 1);
 // maxCells: the lighting is worked out at vertices, so a big floor needs points across it.
 glm::ivec3 GridCells(glm::vec3 worldSize, float cellSize, int maxCells);
 
-// A MeshFilter's vertices and triangles as flat-shaded triangles (face normals); triangles
-// with an index out of range are left out.
-void FlattenMesh(const std::vector<glm::vec3>& vertices, const std::vector<int32_t>& triangles,
-                 std::vector<MeshVertex>& out);
+// A run-time mesh's vertex as drawn: a texture coordinate besides.
+struct FlatVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+};
+
+// A run-time mesh as separate triangles: the given normals and texture coordinates where
+// they match the vertices one to one, else face normals and (0, 0); triangles with an index
+// out of range are left out.
+void FlattenMesh(const std::vector<glm::vec3>& vertices, const std::vector<glm::vec3>& normals,
+                 const std::vector<glm::vec2>& uv, const std::vector<int32_t>& triangles, std::vector<FlatVertex>& out);
 
 } // namespace engine

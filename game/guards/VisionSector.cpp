@@ -8,12 +8,13 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/MeshFilter.h"
+#include "engine/view/MeshFilter.h"
 
 namespace guards {
 
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
+constexpr glm::vec3 kUp{0, 1, 0};
 }
 
 glm::vec2 SectorUV(glm::vec3 local, int rango) {
@@ -22,10 +23,12 @@ glm::vec2 SectorUV(glm::vec3 local, int rango) {
     return {(local.x + r) / size, (local.z + r) / size};
 }
 
-void BuildSector(int angulo, int rango, engine::MeshFilter& mesh, std::vector<glm::vec2>& uv) {
+void BuildSector(int angulo, int rango, engine::MeshFilter& mesh) {
     mesh.vertices.clear();
+    mesh.normals.clear();
+    mesh.uv.clear();
     mesh.triangles.clear();
-    uv.clear();
+    std::vector<glm::vec2>& uv = mesh.uv;
     if (angulo >= 1 && rango >= 1) {
         mesh.vertices.emplace_back(0, 0, 0);
         uv.emplace_back(0.5f, 0.5f);
@@ -36,6 +39,7 @@ void BuildSector(int angulo, int rango, engine::MeshFilter& mesh, std::vector<gl
             mesh.vertices.push_back(rim);
             uv.push_back(SectorUV(rim, rango));
         }
+        mesh.normals.assign(mesh.vertices.size(), kUp);
         const int32_t count = static_cast<int32_t>(mesh.vertices.size());
         for (int32_t k = 1; k <= count - 2; ++k) {
             mesh.triangles.push_back(k + 1);
@@ -68,11 +72,12 @@ bool TakeMovedPose(const engine::Transform& cone, glm::vec3& oldPosition, glm::q
 }
 
 void CutSector(const engine::Transform& cone, const std::vector<glm::vec3>& initialPosition,
-               const std::vector<glm::vec2>& initialUV, int rango, engine::MeshFilter& mesh,
-               std::vector<glm::vec2>& uv) {
+               const std::vector<glm::vec2>& initialUV, int rango, engine::MeshFilter& mesh) {
     // The holder may show another cone's mesh; only vertices this layout knows are recomputed.
     const size_t count = std::min({mesh.vertices.size(), initialPosition.size(), initialUV.size()});
+    std::vector<glm::vec2>& uv = mesh.uv;
     uv.resize(mesh.vertices.size());
+    mesh.normals.resize(mesh.vertices.size(), kUp);
     if (count == 0) return;
     const glm::mat4 toWorld = cone.localToWorldMatrix();
     const glm::mat4 toLocal = cone.worldToLocalMatrix();

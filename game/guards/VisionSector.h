@@ -17,9 +17,9 @@ class Transform;
 namespace guards {
 
 // Fills the holder with the uncut sector: centre, then one rim vertex per whole degree from
-// the local x axis towards z, and triangles (k + 1, k, 0). uv gets the texture coordinates.
-// With angulo or rango below 1 the sector is empty.
-void BuildSector(int angulo, int rango, engine::MeshFilter& mesh, std::vector<glm::vec2>& uv);
+// the local x axis towards z, every normal straight up, texture coordinates by SectorUV, and
+// triangles (k + 1, k, 0). With angulo or rango below 1 the sector is empty.
+void BuildSector(int angulo, int rango, engine::MeshFilter& mesh);
 
 // The texture coordinate of a local point: the square ±rango of the x-z plane onto 0..1.
 glm::vec2 SectorUV(glm::vec3 local, int rango);
@@ -32,10 +32,10 @@ bool SameRotation(glm::quat a, glm::quat b);
 // pose (compared in that order), which then takes the current one.
 bool TakeMovedPose(const engine::Transform& cone, glm::vec3& oldPosition, glm::quat& oldRotation, glm::vec3& oldScale);
 
-// Recomputes the holder's vertices and uv in place: each rim vertex of the uncut layout is cut
-// back to the first obstacle on the line from the centre, in world space. The triangles stay.
+// Recomputes the holder's vertices and texture coordinates in place: each rim vertex of the
+// uncut layout is cut back to the first obstacle on the line from the centre, in world space.
+// The triangles stay.
 void CutSector(const engine::Transform& cone, const std::vector<glm::vec3>& initialPosition,
-               const std::vector<glm::vec2>& initialUV, int rango, engine::MeshFilter& mesh,
-               std::vector<glm::vec2>& uv);
+               const std::vector<glm::vec2>& initialUV, int rango, engine::MeshFilter& mesh);
 
 } // namespace guards

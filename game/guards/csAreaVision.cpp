@@ -4,7 +4,7 @@
 #include "engine/core/ConfigFault.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
-#include "engine/render/MeshFilter.h"
+#include "engine/view/MeshFilter.h"
 #include "game/guards/VisionSector.h"
 
 TIPTOE_REGISTER(csAreaVision) {
@@ -23,7 +23,7 @@ void csAreaVision::Start() {
     meshFilter = GetComponent<engine::MeshFilter>();
     Cono();
     initialPosition = engine::Require(meshFilter, "meshFilter").vertices;
-    initialUV = m_uv;
+    initialUV = meshFilter->uv;
 }
 
 void csAreaVision::FixedUpdate() {
@@ -32,10 +32,10 @@ void csAreaVision::FixedUpdate() {
 
 // The uncut sector goes straight into the holder, reusing its storage.
 void csAreaVision::Cono() {
-    guards::BuildSector(angulo, rango, engine::Require(meshFilter, "meshFilter"), m_uv);
+    guards::BuildSector(angulo, rango, engine::Require(meshFilter, "meshFilter"));
 }
 
 // Refills the holder's mesh in place: positions and uvs cut back, triangles kept.
 void csAreaVision::areaMesh() {
-    guards::CutSector(transform(), initialPosition, initialUV, rango, engine::Require(meshFilter, "meshFilter"), m_uv);
+    guards::CutSector(transform(), initialPosition, initialUV, rango, engine::Require(meshFilter, "meshFilter"));
 }

@@ -16,10 +16,6 @@ class MeshFilter;
 }
 
 class csAreaVision : public engine::Behaviour {
-public:
-    // Texture coordinates of the mesh on display, one per vertex (the holder keeps positions).
-    const std::vector<glm::vec2>& meshUV() const { return m_uv; }
-
 protected:
     void Start() override;
     void FixedUpdate() override;
@@ -36,7 +32,6 @@ private:
     glm::vec3 oldScale{0};
     std::vector<glm::vec3> initialPosition;    // the uncut sector, local space
     std::vector<glm::vec2> initialUV;
-    std::vector<glm::vec2> m_uv;               // uvs of the mesh on display, refilled in place
 
     void Cono();
     void areaMesh();

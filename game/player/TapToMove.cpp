@@ -9,7 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 #include "game/player/CameraFollower.h"
 
 namespace {

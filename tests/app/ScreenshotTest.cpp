@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 
 namespace {
 

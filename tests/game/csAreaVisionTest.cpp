@@ -5,7 +5,7 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/render/MeshFilter.h"
+#include "engine/view/MeshFilter.h"
 #include "fixtures/game/guards/GuardScene.h"
 #include "game/guards/CSNewVision.h"
 #include "game/guards/csAreaVision.h"
@@ -15,6 +15,57 @@ namespace {
 
 MATCHER_P(Near, expected, "") {
     return glm::distance(arg, expected) < 1e-4f;
+}
+
+// Degrees from the local x axis towards z.
+float Bearing(glm::vec3 v) {
+    return glm::degrees(std::atan2(v.z, v.x));
+}
+
+// How far out a texture coordinate lies: 0 at the centre (0.5, 0.5), 1 at the edge of the unit
+// circle round it, where the renderer draws a cone's rim.
+float Reach(glm::vec2 uv) {
+    return glm::length(uv - glm::vec2(0.5f)) * 2;
+}
+
+// What holds for any sector the holder shows, cut or not: one normal and one texture
+// coordinate per vertex, every normal up, texture coordinates inside the unit square and
+// out from the centre as far and the same way as their vertex (in parts of rango), the rim in
+// increasing bearing, and a fan of triangles round the centre that winds counter-clockwise
+// about the normals (as the renderer's shapes do), each joining neighbouring rim vertices.
+void ExpectSectorShape(const engine::MeshFilter& mesh, int rango) {
+    const size_t n = mesh.vertices.size();
+    ASSERT_EQ(mesh.normals.size(), n);
+    ASSERT_EQ(mesh.uv.size(), n);
+    ASSERT_GE(n, 1u);
+    EXPECT_THAT(mesh.vertices[0], Near(glm::vec3(0)));
+    EXPECT_THAT(mesh.uv[0], Near(glm::vec2(0.5f)));
+    for (size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE(testing::Message() << "vertex " << k);
+        EXPECT_THAT(mesh.normals[k], Near(glm::vec3(0, 1, 0)));
+        const glm::vec2 uv = mesh.uv[k];
+        EXPECT_TRUE(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1) << uv.x << ", " << uv.y;
+        const glm::vec3 v = mesh.vertices[k];
+        EXPECT_NEAR(v.y, 0, 1e-5f);
+        EXPECT_NEAR(Reach(uv) * static_cast<float>(rango), glm::length(v), 1e-4f);
+        if (k >= 1) {
+            const glm::vec2 out = uv - glm::vec2(0.5f);
+            EXPECT_NEAR(out.x * v.z - out.y * v.x, 0, 1e-4f) << "not the vertex's way";
+            EXPECT_GE(out.x * v.x + out.y * v.z, 0);
+        }
+        if (k >= 2) { EXPECT_GT(Bearing(v), Bearing(mesh.vertices[k - 1])); }
+    }
+    ASSERT_EQ(mesh.triangles.size() % 3, 0u);
+    for (size_t t = 0; t < mesh.triangles.size(); t += 3) {
+        SCOPED_TRACE(testing::Message() << "triangle " << t / 3);
+        const int32_t a = mesh.triangles[t], b = mesh.triangles[t + 1], c = mesh.triangles[t + 2];
+        for (int32_t i : {a, b, c}) ASSERT_TRUE(i >= 0 && static_cast<size_t>(i) < n) << i;
+        EXPECT_EQ(c, 0);
+        EXPECT_EQ(a - b, 1) << "rim vertices are neighbours";
+        const glm::vec3 face = glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
+        const glm::vec3 normal = mesh.normals[a] + mesh.normals[b] + mesh.normals[c];
+        if (glm::length(face) > 1e-9f) { EXPECT_GT(glm::dot(face, normal), 0); }
+    }
 }
 
 class ConeTest : public GuardScene {
@@ -46,56 +97,44 @@ TEST_F(ConeTest, SectorLayoutFollowsWidthAndRadius) {
         const char* name;
         bool newVision;
         int angulo;  // 0: the default
+        int rango;   // what the class defaults to
         size_t vertices;
-        std::vector<int32_t> firstTriangles;
-        size_t indices;
-        glm::vec3 rim1;
+        size_t triangles;
     };
     const Case cases[] = {
-        {"csAreaVision defaults", false, 0, 46, {2, 1, 0, 3, 2, 0}, 132, {5, 0, 0}},
-        {"CSNewVision defaults", true, 0, 46, {2, 1, 0, 3, 2, 0}, 132, {1, 0, 0}},
-        {"one degree", false, 1, 2, {}, 0, {5, 0, 0}},
-        {"two degrees", false, 2, 3, {2, 1, 0}, 3, {5, 0, 0}},
+        {"csAreaVision defaults", false, 0, 5, 46, 44},
+        {"CSNewVision defaults", true, 0, 1, 46, 44},
+        {"one degree", false, 1, 5, 2, 0},
+        {"two degrees", false, 2, 5, 3, 1},
+        {"a half turn", true, 180, 1, 181, 179},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartScene(7);
         cone = nullptr;
-        const std::vector<glm::vec2>* uv = nullptr;
         int rango = 0;
         if (c.newVision) {
             auto& vision = AddCone<CSNewVision>();
             if (c.angulo) vision.angulo = c.angulo;
-            uv = &vision.meshUV();
             rango = vision.rango;
         } else {
             auto& vision = AddCone<csAreaVision>();
             if (c.angulo) vision.angulo = c.angulo;
-            uv = &vision.meshUV();
             rango = vision.rango;
         }
+        EXPECT_EQ(rango, c.rango);
         Frame();
         ASSERT_EQ(mesh->vertices.size(), c.vertices);
-        ASSERT_EQ(uv->size(), c.vertices);
-        EXPECT_EQ(mesh->triangles.size(), c.indices);
-        EXPECT_EQ(std::vector<int32_t>(mesh->triangles.begin(),
-                                       mesh->triangles.begin() + static_cast<long>(c.firstTriangles.size())),
-                  c.firstTriangles);
-        EXPECT_THAT(mesh->vertices[0], Near(glm::vec3(0)));
-        EXPECT_THAT((*uv)[0], Near(glm::vec2(0.5f, 0.5f)));
-        EXPECT_THAT(mesh->vertices[1], Near(c.rim1));
-        EXPECT_THAT((*uv)[1], Near(glm::vec2(1, 0.5f)));
-        // Rim vertex k at k - 1 degrees from x towards z, mapped from the square ±rango.
+        EXPECT_EQ(mesh->triangles.size(), c.triangles * 3);
+        ExpectSectorShape(*mesh, rango);
+        // Unobstructed, the whole rim lies at the cone's range and at the rim of its texture,
+        // from the local x axis round towards z, a degree apart.
+        EXPECT_THAT(mesh->vertices[1], Near(glm::vec3(static_cast<float>(rango), 0, 0)));
         for (size_t k = 1; k < c.vertices; ++k) {
-            const glm::vec3 rim = Rim(rango, static_cast<float>(k - 1));
-            EXPECT_THAT(mesh->vertices[k], Near(rim)) << "vertex " << k;
-            EXPECT_THAT((*uv)[k], Near(glm::vec2((rim.x + rango) / (2.0f * rango), (rim.z + rango) / (2.0f * rango))));
-        }
-        for (size_t t = 0; t + 2 < c.indices; t += 3) {
-            const int32_t k = static_cast<int32_t>(t / 3) + 1;
-            EXPECT_EQ(mesh->triangles[t], k + 1);
-            EXPECT_EQ(mesh->triangles[t + 1], k);
-            EXPECT_EQ(mesh->triangles[t + 2], 0);
+            SCOPED_TRACE(testing::Message() << "vertex " << k);
+            EXPECT_NEAR(glm::length(mesh->vertices[k]), static_cast<float>(rango), 1e-4f);
+            EXPECT_NEAR(Reach(mesh->uv[k]), 1, 1e-4f);
+            if (k >= 2) { EXPECT_NEAR(Bearing(mesh->vertices[k]) - Bearing(mesh->vertices[k - 1]), 1, 1e-3f); }
         }
     }
 }
@@ -103,23 +142,24 @@ TEST_F(ConeTest, SectorLayoutFollowsWidthAndRadius) {
 TEST_F(ConeTest, WallCutsTheRimBackWithUvsFromTheCut) {
     // A wall 2 along x, from z -1 to 1: rims under 26.57° meet it, wider ones pass its end.
     Wall({2, -1, -1}, {2.2f, 2, 1});
-    auto& vision = AddCone<csAreaVision>();
+    AddCone<csAreaVision>();
     Steps(1);
-    const auto& uv = vision.meshUV();
-    for (int degrees : {0, 10, 26}) {
-        SCOPED_TRACE(degrees);
-        const glm::vec3 cut{2, 0, 2 * std::tan(glm::radians(static_cast<float>(degrees)))};
-        EXPECT_THAT(mesh->vertices[static_cast<size_t>(degrees) + 1], Near(cut));
-        EXPECT_THAT(uv[static_cast<size_t>(degrees) + 1], Near(glm::vec2((cut.x + 5) / 10, (cut.z + 5) / 10)));
+    ASSERT_EQ(mesh->vertices.size(), 46u);
+    ExpectSectorShape(*mesh, 5);
+    for (size_t k = 1; k < 46; ++k) {
+        SCOPED_TRACE(testing::Message() << "vertex " << k);
+        const glm::vec3 v = mesh->vertices[k];
+        if (Bearing(v) < 26.5f) {
+            EXPECT_NEAR(v.x, 2, 1e-4f) << "stops at the wall's face";
+            EXPECT_LT(Reach(mesh->uv[k]), 0.99f);
+        } else if (Bearing(v) > 26.6f) {
+            EXPECT_NEAR(glm::length(v), 5, 1e-4f) << "passes the wall's end";
+        }
     }
-    for (int degrees : {27, 44}) {
-        SCOPED_TRACE(degrees);
-        const glm::vec3 rim = Rim(5, static_cast<float>(degrees));
-        EXPECT_THAT(mesh->vertices[static_cast<size_t>(degrees) + 1], Near(rim));
-        EXPECT_THAT(uv[static_cast<size_t>(degrees) + 1], Near(glm::vec2((rim.x + 5) / 10, (rim.z + 5) / 10)));
-    }
+    // Cutting keeps each rim vertex on its own bearing.
+    EXPECT_NEAR(Bearing(mesh->vertices[11]), 10, 1e-3f);
+    EXPECT_NEAR(Bearing(mesh->vertices[45]), 44, 1e-3f);
     EXPECT_EQ(mesh->triangles.size(), 132u);
-    EXPECT_EQ(mesh->triangles[0], 2);
 }
 
 TEST_F(ConeTest, CutBackFollowsTheConeTurnedAndRaised) {
@@ -138,7 +178,7 @@ TEST_F(ConeTest, CutBackFollowsTheConeTurnedAndRaised) {
 }
 
 TEST_F(ConeTest, RebuildsOnlyWhenTheConeMoved) {
-    auto& vision = AddCone<csAreaVision>();
+    AddCone<csAreaVision>();
     Steps(1);
     uint64_t version = mesh->version();
     struct Case {
@@ -161,7 +201,7 @@ TEST_F(ConeTest, RebuildsOnlyWhenTheConeMoved) {
         EXPECT_EQ(mesh->version() != version, c.rebuilds);
         version = mesh->version();
     }
-    EXPECT_EQ(vision.meshUV().size(), 46u);
+    EXPECT_EQ(mesh->uv.size(), 46u);
 }
 
 TEST_F(ConeTest, StandingConeIgnoresAWallUntilItMoves) {
@@ -189,14 +229,24 @@ TEST_F(ConeTest, SwitchedBackConeKeepsTheOtherMeshUntilMoved) {
     narrow.SetEnabled(true);
     Steps(1);
     EXPECT_THAT(mesh->vertices[1], Near(Rim(1, 0)));
+    ExpectSectorShape(*mesh, 1);
 
-    // Back to the wide one on a cone that has not moved since its own rebuild: no change.
+    // Back to the wide one on a cone that has not moved since its own rebuild: no change, and
+    // the texture coordinates still are the narrow mesh's.
     wide.SetEnabled(true);
     narrow.SetEnabled(false);
     cone->transform().Translate({-0.5f, 0, 0});
     cone->transform().Translate({0.5f, 0, 0});
     Steps(2);
     EXPECT_THAT(mesh->vertices[1], Near(Rim(1, 0)));
+    ExpectSectorShape(*mesh, 1);
+    EXPECT_NEAR(Reach(mesh->uv[1]), 1, 1e-4f);
+
+    // Moved, the wide one cuts its own layout into the holder, texture coordinates and all.
+    cone->transform().Translate({0.01f, 0, 0});
+    Steps(1);
+    EXPECT_THAT(mesh->vertices[1], Near(Rim(5, 0)));
+    ExpectSectorShape(*mesh, 5);
 }
 
 TEST_F(ConeTest, TimeStoppedFreezesTheCone) {

@@ -79,6 +79,39 @@ TEST_F(AnimatorTest, ShippedControllersFollowTheirParameters) {
     }
 }
 
+// Figures stride in the moving states, work in the working ones and rest in every other.
+TEST_F(AnimatorTest, ShippedControllersPoseTheirStates) {
+    using engine::Pose;
+    struct Case {
+        const char* controller;
+        std::vector<std::pair<const char*, Pose>> moving;  // every state not listed rests
+    };
+    const Case cases[] = {
+        {"player", {{"Walk", Pose::Stride}, {"Action", Pose::Work}}},
+        {"guard", {{"Walk", Pose::Stride}, {"Action", Pose::Work}}},
+        {"patrol", {{"Patrol", Pose::Stride}, {"Action", Pose::Work}}},
+        {"device", {}},
+    };
+    for (const Case& c : cases) {
+        auto controller = engine::AnimatorController::Load(c.controller);
+        for (size_t s = 0; s < controller->states().size(); ++s) {
+            const std::string& state = controller->states()[s];
+            SCOPED_TRACE(std::string(c.controller) + " " + state);
+            Pose wanted = Pose::Rest;
+            for (auto [name, pose] : c.moving) {
+                if (state == name) wanted = pose;
+            }
+            EXPECT_EQ(controller->PoseOf(static_cast<int>(s)), wanted);
+        }
+    }
+    auto& animator = AddAnimator("guard");
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(animator.pose(), Pose::Rest);
+    animator.SetBool("CanWalk", true);
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(animator.pose(), Pose::Stride);
+}
+
 TEST_F(AnimatorTest, ShippedParametersDefaultToFalse) {
     const std::pair<const char*, std::vector<const char*>> controllers[] = {
         {"player", {"CanWalk", "CanAction", "CanStop"}},
@@ -194,6 +227,9 @@ TEST(AnimatorControllerTest, BadControllerNamesFileAndPlace) {
         {R"({"states": ["A"], "transitions": [{"to": "B"}]})", "transition 0"},
         {R"({"states": ["A"], "transitions": [{"from": "Z", "to": "A"}]})", "no state \"Z\""},
         {R"({"states": ["A"], "transitions": [{"to": "A", "when": {"Go": true}}]})", "no parameter \"Go\""},
+        {R"({"states": ["A"], "poses": {"B": "stride"}})", "no state \"B\""},
+        {R"({"states": ["A"], "poses": {"A": "dance"}})", "wanted stride, work or rest"},
+        {R"({"states": ["A"], "poses": ["A"]})", "\"poses\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -15,7 +15,7 @@
 #include "engine/flow/FlowSystem.h"
 #include "engine/flow/Flowchart.h"
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 

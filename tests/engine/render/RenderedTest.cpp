@@ -10,9 +10,10 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/view/Camera.h"
+#include "engine/view/Light.h"
+#include "engine/view/MeshFilter.h"
+#include "engine/view/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiLayout.h"
 
@@ -151,6 +152,40 @@ TEST_F(RenderedTest, TranslucentMeshesBlendOverWhatLiesBehindThem) {
     EXPECT_GT(under.g, under.b + 20) << under;
 }
 
+// A run-time mesh with texture coordinates reads as a view: strongest near its centre, fainter
+// out towards its reach, with a brighter line along the rim. Without them it is one flat tint.
+TEST_F(RenderedTest, TexturedRunTimeMeshesFadeTowardsABrightRim) {
+    Ground({0.02f, 0.02f, 0.02f, 1});
+    auto& renderer = Mesh("Cone", "mesh", {0, 0.05f, 0}, {1, 1, 1}, {1, 0.2f, 0.1f, 0.5f});
+    auto& filter = renderer.gameObject().AddComponent<engine::MeshFilter>();
+    // A disc of radius 3 as a fan, mapped like a vision cone: the square ±3 onto 0..1.
+    std::vector<glm::vec3> vertices{{0, 0, 0}};
+    std::vector<glm::vec2> uv{{0.5f, 0.5f}};
+    std::vector<int32_t> triangles;
+    for (int a = 0; a <= 360; a += 5) {
+        float r = glm::radians(static_cast<float>(a));
+        vertices.push_back({3 * std::cos(r), 0, 3 * std::sin(r)});
+        uv.push_back({(vertices.back().x + 3) / 6, (vertices.back().z + 3) / 6});
+        if (a > 0) triangles.insert(triangles.end(), {static_cast<int32_t>(vertices.size() - 1), static_cast<int32_t>(vertices.size() - 2), 0});
+    }
+    std::vector<glm::vec3> up(vertices.size(), glm::vec3(0, 1, 0));
+    filter.SetMesh(vertices, triangles, up, uv);
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    Rgb centre = Seen({0.3f, 0.05f, 0});
+    Rgb middle = Seen({1.8f, 0.05f, 0});
+    Rgb rim = Seen({2.97f, 0.05f, 0});
+    EXPECT_GT(centre.r, middle.r + 15) << centre << " " << middle;
+    EXPECT_GT(rim.r, middle.r + 25) << rim << " " << middle;
+    EXPECT_GT(rim.g, middle.g + 15) << rim << " " << middle;
+
+    filter.SetMesh(vertices, triangles);
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    Rgb flatCentre = Seen({0.3f, 0.05f, 0});
+    Rgb flatRim = Seen({2.97f, 0.05f, 0});
+    EXPECT_LT(std::abs(flatCentre.r - flatRim.r), 12) << flatCentre << " " << flatRim;
+    EXPECT_GT(flatCentre.r, 60) << flatCentre;
+}
+
 TEST_F(RenderedTest, PointLightsLightTheirSurroundingsUntilDeactivated) {
     scene->SetSettings(Json::parse(R"({"background": [0, 0, 0], "ambient": [0, 0, 0], "sun": {"intensity": 0}})"));
     Ground({0.8f, 0.8f, 0.8f, 1});
@@ -212,7 +247,7 @@ TEST_F(RenderedTest, CharactersShowWhichWayTheyFace) {
     camera->transform().SetEulerAngles({90, 0, 0});
     camera->fov = 30;
     auto& player = Mesh("Player", "capsule", {0, 1, 0}, {1, 1, 1}, {0.9f, 0.4f, 0.1f, 1});
-    player.gameObject().tag = "Player";
+    player.figure = true;
     struct Case {
         const char* name;
         float yawDegrees;

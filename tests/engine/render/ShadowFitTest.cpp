@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 #include "engine/render/ShadowFit.h"
 
 namespace {

@@ -1,9 +1,20 @@
-// Light registration.
-#include "engine/render/Light.h"
+// Light registration and its place in the view's list.
+#include "engine/view/Light.h"
 
 #include "engine/core/Registry.h"
+#include "engine/view/ViewWorld.h"
 
 namespace engine {
+
+void Light::OnEnable() {
+    if (auto* view = ViewWorld::Current()) view->Add(*this);
+}
+
+void Light::OnDisable() {
+    if (auto* view = ViewWorld::Current()) view->Remove(*this);
+}
+
+void Light::OnDestroy() { OnDisable(); }
 
 TIPTOE_REGISTER(Light) {
     registry.Type<Light>("Light")

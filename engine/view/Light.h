@@ -21,6 +21,11 @@ public:
     float intensity = 1;
     float range = 10;
     float spotAngle = 45;  // full cone, degrees
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 };
 
 } // namespace engine

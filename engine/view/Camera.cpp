@@ -1,5 +1,5 @@
 // Camera math and the choice of the active camera.
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 
 #include <algorithm>
 
@@ -11,6 +11,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/view/ViewWorld.h"
 
 namespace engine {
 
@@ -74,17 +75,19 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
 }
 
 Camera* Camera::main() {
-    Engine* engine = Engine::CurrentOrNull();
-    if (!engine || !engine->scene()) return nullptr;
-    Camera* first = nullptr;
-    Camera* lastMain = nullptr;
-    for (Camera* camera : engine->scene()->FindComponents<Camera>()) {
-        if (!camera->enabled()) continue;
-        if (!first) first = camera;
-        if (camera->isMain) lastMain = camera;
-    }
-    return lastMain ? lastMain : first;
+    ViewWorld* view = ViewWorld::Current();
+    return view ? view->MainCamera() : nullptr;
 }
+
+void Camera::OnEnable() {
+    if (auto* view = ViewWorld::Current()) view->Add(*this);
+}
+
+void Camera::OnDisable() {
+    if (auto* view = ViewWorld::Current()) view->Remove(*this);
+}
+
+void Camera::OnDestroy() { OnDisable(); }
 
 TIPTOE_REGISTER(Camera) {
     registry.Type<Camera>("Camera")

@@ -34,6 +34,13 @@ public:
     // The active camera of the current scene, or null.
     static Camera* main();
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+public:
+
     float fov = 60;  // vertical, degrees
     float near = 0.1f;
     float far = 200;

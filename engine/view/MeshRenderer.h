@@ -1,5 +1,5 @@
 // What an object looks like: a procedural shape, its size, colour and glow, or a named material
-// of the scene that overrides them.
+// of the scene that overrides them (SceneLook.h).
 //
 // Shapes, at size (1,1,1) in the object's local space, centred on its position:
 //   box       1 x 1 x 1
@@ -10,10 +10,10 @@
 //   mesh      the object's MeshFilter, in local units (size still scales it)
 // Colour alpha below 1 draws translucent: after everything opaque, both sides, no depth writes.
 //
-// Characters: an object tagged "Player", or carrying an Animator, whose shape is "capsule"
-// draws as a figure (body, head, a nose showing its facing) in its colour, animated by the
-// animator's state: a bob for "Walk" and "Patrol", a working gesture for "Action", breathing
-// otherwise.
+// Characters: a "capsule" with figure set, or on an object carrying an Animator (or the child
+// of one), draws as a figure (body, head, a nose showing its facing) in its colour, moving in
+// the pose the animator's controller gives its state (AnimatorController.h), at rest without
+// one.
 #pragma once
 
 #include <string>
@@ -21,7 +21,6 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/Json.h"
 
 namespace engine {
 
@@ -34,14 +33,12 @@ public:
     glm::vec4 color{0.8f, 0.8f, 0.8f, 1};
     std::string material;  // a name from the scene's settings.materials, or ""
     float emissive = 0;    // 0 lit only, 1 glows at full colour
-};
+    bool figure = false;   // a capsule draws as a character even without an Animator
 
-// The colour and glow a renderer draws with: its material's when the scene's settings define
-// it (settings.materials.<name>: {color, emissive}, either optional), else its own.
-struct SurfaceLook {
-    glm::vec4 color{1};
-    float emissive = 0;
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 };
-SurfaceLook ResolveLook(const MeshRenderer& renderer, const Json& settings);
 
 } // namespace engine

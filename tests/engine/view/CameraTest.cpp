@@ -1,5 +1,5 @@
 // Camera math without a window, and which camera is the active one.
-#include "engine/render/Camera.h"
+#include "engine/view/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +105,29 @@ TEST_F(CameraTest, AShowingCameraTakesTheViewWhileActive) {
     EXPECT_EQ(Camera::main(), &level);
     level.gameObject().SetActive(false);
     EXPECT_EQ(Camera::main(), &showing);
+}
+
+// Which camera leads follows the hierarchy, not the order the cameras were last enabled in.
+TEST_F(CameraTest, TheLastMainCameraInTheHierarchyLeadsWhateverOrderTheyWokeIn) {
+    Camera& first = AddCamera("First", {0, 10, -10}, {45, 0, 0});
+    Camera& second = AddCamera("Second", {5, 3, 0}, {10, 0, 0});
+    Camera& child = scene.CreateObject("Child", &first.gameObject()).AddComponent<Camera>();
+    engine.StartNewComponents();
+    EXPECT_EQ(Camera::main(), &second);
+    second.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), &child);  // under First, so after it
+    first.SetEnabled(false);
+    first.SetEnabled(true);
+    second.SetEnabled(true);
+    child.SetEnabled(false);
+    child.SetEnabled(true);
+    EXPECT_EQ(Camera::main(), &second);
+    second.isMain = false;
+    child.isMain = false;
+    first.isMain = false;
+    second.SetEnabled(false);
+    second.SetEnabled(true);
+    EXPECT_EQ(Camera::main(), &first);
 }
 
 TEST_F(CameraTest, FieldsAreRegisteredByName) {
