@@ -139,8 +139,10 @@ public:
         return *this;
     }
 
-    template <class V>
-    TypeBuilder& Field(std::string name, V T::*member) {
+    // The member may be the type's own or a base class's (a family sharing one implementation).
+    template <class V, class C>
+    TypeBuilder& Field(std::string name, V C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
         using Codec = FieldCodec<V>;
         FieldInfo f;
         f.name = std::move(name);
@@ -255,11 +257,13 @@ struct FieldCodec<int32_t> {
 };
 
 double ReadFiniteNumber(const Json& j);
+// A finite number a float holds: 1e39 would silently become infinity.
+float ReadFloat(const Json& j);
 
 template <>
 struct FieldCodec<float> {
     static constexpr bool kIsReference = false;
-    static float Read(const Json& j, RefResolver&) { return static_cast<float>(ReadFiniteNumber(j)); }
+    static float Read(const Json& j, RefResolver&) { return ReadFloat(j); }
     static Json Write(float v) { return v; }
 };
 

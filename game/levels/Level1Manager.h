@@ -3,7 +3,8 @@
 // the key is held and the exit reached.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "game/levels/KeypadLevel.h"
+#include "game/shell/LevelFlags.h"
 
 namespace engine {
 class AudioSource;
@@ -11,7 +12,7 @@ class Flowchart;
 class GameObject;
 }
 
-class Level1Manager : public engine::Behaviour {
+class Level1Manager : public KeypadLevel, public shell::Level1Flags {
     TIPTOE_REGISTERED(Level1Manager);
 
 protected:
@@ -25,25 +26,21 @@ public:
     engine::GameObject* Player = nullptr;        // no step reads it
     engine::GameObject* Enemy1 = nullptr;        // answers the clock and music system 1
     engine::GameObject* Enemy2 = nullptr;        // answers music system 2
-    engine::GameObject* KeyObject = nullptr;
+    // KeyObject comes with KeypadLevel, here in the field order.
     engine::GameObject* ClockObject = nullptr;   // animates with "CanAnimate"
     engine::GameObject* MusicSystem1 = nullptr;  // animates with "CanAnimate"
     engine::GameObject* MusicSystem2 = nullptr;  // no step reads it
-    engine::GameObject* KeypadCanvas = nullptr;
+    // KeypadCanvas comes with KeypadLevel, here in the field order.
 private:
     bool IsClockInteracted = false;
     bool IsSound1Interacted = false;
     bool IsSound2Interacted = false;
-public:
-    static inline bool IsKeyFound = false;
-    engine::GameObject* KeyImage = nullptr;
-    static inline bool IsExitFound = false;
+    // IsKeyFound, KeyImage and IsExitFound come with Level1Flags and KeypadLevel, here in the
+    // field order.
 
 private:
     void ReadDeviceVariables();
-    void ShowKey();
     void RunClock();
     void RunMusicSystem1();
     void RunMusicSystem2();
-    void OpenKeypadWhenDone();
 };
