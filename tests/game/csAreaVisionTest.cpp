@@ -87,7 +87,8 @@ protected:
     }
     glm::vec3 Rim(int rango, float degrees) const {
         const float a = glm::radians(degrees);
-        return {rango * std::cos(a), 0, rango * std::sin(a)};
+        const float range = static_cast<float>(rango);
+        return {range * std::cos(a), 0, range * std::sin(a)};
     }
 };
 
