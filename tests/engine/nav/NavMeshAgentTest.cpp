@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "tests/engine/nav/NavFixture.h"
@@ -212,12 +213,36 @@ TEST_F(NavMeshAgentTest, AgentsLandOnTheMesh) {
     EXPECT_LT(Flat(high.transform().position(), {3, 0, 3}), 0.05f);
 }
 
+TEST_F(NavMeshAgentTest, AgentFarFromTheMeshWarnsOnceUntilItJoins) {
+    AddGround();
+    AddAgent("Walker", {-5, 0, 0});
+    auto& stray = AddAgent("Stray", {500, 0, 500});
+    engine::Log::Reset();
+    Build();
+    Run(0.5f);
+    // It tries to join every frame; the log hears it once.
+    const std::string line = "NavMeshAgent on \"Stray\" is far from the navigation mesh";
+    EXPECT_EQ(engine::Log::Count(line), 1);
+    EXPECT_EQ(nav.crowdSize(), 1);
+
+    // Brought onto the floor it joins; sent away again it is told once more.
+    stray.transform().SetPosition({5, 0, 5});
+    Run(0.1f);
+    EXPECT_EQ(nav.crowdSize(), 2);
+    stray.transform().SetPosition({500, 0, 500});
+    Run(0.5f);
+    EXPECT_EQ(engine::Log::Count(line), 2);
+    EXPECT_EQ(nav.crowdSize(), 1);
+}
+
 TEST_F(NavMeshAgentTest, AgentAddedLaterJoinsAndCrowdGrows) {
     AddGround(40);
     Build();
     std::vector<engine::NavMeshAgent*> agents;
+    agents.reserve(150);
     for (int i = 0; i < 150; ++i) {
-        agents.push_back(&AddAgent("Walker", {-15.0f + static_cast<float>(i % 15) * 2, 0, -15.0f + static_cast<float>(i / 15) * 2}));
+        const int column = i % 15, row = i / 15;
+        agents.push_back(&AddAgent("Walker", {-15.0f + static_cast<float>(column) * 2, 0, -15.0f + static_cast<float>(row) * 2}));
     }
     EXPECT_EQ(nav.crowdSize(), 150);
     EXPECT_GE(nav.crowdCapacity(), 150);
