@@ -196,6 +196,6 @@ TEST_P(LevelConesTest, EveryConeShowsWhatItsGuardSees) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelConesTest, ::testing::ValuesIn(kLevels),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& level) { return std::string(level.param); });
 
 } // namespace

@@ -104,6 +104,6 @@ TEST_P(LevelPostsTest, GuardsComeBackFacingTheirWatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPostsTest, ::testing::ValuesIn(kLevels),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& level) { return std::string(level.param); });
 
 } // namespace
