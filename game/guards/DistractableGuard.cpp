@@ -32,7 +32,7 @@ void DistractableGuard::Update() {
     if (errand == Errand::Post) GoBackToPost();
     WidenOnceWalking();
     if (errand == Errand::Post || errand == Errand::Keep) {
-        if (m_variant.idleLine) engine::Log::Info(m_variant.idleLine);
+        if (m_variant.idleLine) engine::Log::Debug(m_variant.idleLine);
         return;
     }
     engine::Require(Anim, "Anim").SetBool("CanWalk", true);
@@ -52,7 +52,8 @@ void DistractableGuard::OnTriggerEnter(engine::Collider& other) {
 // Every overlapping device counts its own work step.
 void DistractableGuard::OnTriggerStay(engine::Collider& other) {
     const auto& touched = other.gameObject();
-    if (m_variant.worksOnClock && touched.CompareTag("clock") && WorkStep(ClockFactor, ClockWorkingTimer, &ClockFixing)) {
+    if (m_variant.worksOnClock && touched.CompareTag("clock") &&
+        WorkStep(ClockFactor, ClockWorkingTimer, &ClockFixing)) {
         EndClockWork();
     }
     if (m_variant.worksOnMusic && touched.CompareTag("sound") && WorkStep(MusicFactor, SoundWorkingTimer, nullptr)) {

@@ -114,10 +114,10 @@ enum class ClockEnd {
 
 // The points in which one class of distractable guard differs from the others.
 struct GuardVariant {
-    float walkingRadius = 1.0f;     // the capsule's radius once the guard first walks
-    bool haltsAtDevice = false;     // meeting a device lowers "CanWalk" before raising "CanAction"
+    float walkingRadius = 1.0f;  // the capsule's radius once the guard first walks
+    bool haltsAtDevice = false;  // meeting a device lowers "CanWalk" before raising "CanAction"
     ClockEnd clockEnd = ClockEnd::WalkAndClearLater;
-    const char* musicResetLine = nullptr;       // written to the debug log when the music reset runs
+    const char* musicResetLine = nullptr;          // written to the debug log when the music reset runs
     std::span<const MusicVariable> musicResets{};  // cleared, in order, 1 s after music work ends
     // Which devices count as work. Meeting a music system always raises "CanAction"; meeting a
     // clock only for a guard that works on clocks.

@@ -10,7 +10,7 @@ const guards::GuardVariant kVariant{.walkingRadius = 3.5f,
                                     .clockEnd = guards::ClockEnd::ClearNowAndLater,
                                     .worksOnMusic = false};
 
-} // namespace
+}  // namespace
 
 Enemy1Script::Enemy1Script() : OneFlagGuard(kVariant) {}
 

@@ -9,7 +9,7 @@ constexpr guards::MusicVariable kMusicResets[] = {
     {&DistractableGuard::Sound1Flowchart, "Sound1Flowchart", "Sound1Interacted"}};
 const guards::GuardVariant kVariant = guards::SoundGuardVariant(kMusicResets);
 
-} // namespace
+}  // namespace
 
 Enemy2Script::Enemy2Script() : SoundGuard(kVariant) {}
 

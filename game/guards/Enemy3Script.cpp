@@ -9,7 +9,7 @@ constexpr guards::MusicVariable kMusicResets[] = {
     {&DistractableGuard::Sound1Flowchart, "Sound1Flowchart", "Sound2Interacted"}};
 const guards::GuardVariant kVariant = guards::SoundGuardVariant(kMusicResets);
 
-} // namespace
+}  // namespace
 
 Enemy3Script::Enemy3Script() : SoundGuard(kVariant) {}
 

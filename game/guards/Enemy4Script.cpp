@@ -9,7 +9,7 @@ constexpr guards::MusicVariable kMusicResets[] = {
     {&DistractableGuard::Sound1Flowchart, "Sound1Flowchart", "Sound3Interacted"}};
 const guards::GuardVariant kVariant = guards::SoundGuardVariant(kMusicResets);
 
-} // namespace
+}  // namespace
 
 Enemy4Script::Enemy4Script() : SoundGuard(kVariant) {}
 

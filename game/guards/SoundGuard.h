@@ -20,7 +20,7 @@ inline GuardVariant SoundGuardVariant(std::span<const MusicVariable> resets) {
                         .idleLine = kNotSentOutLine};
 }
 
-} // namespace guards
+}  // namespace guards
 
 template <class Owner>
 class SoundGuard : public OneFlagGuard<Owner> {

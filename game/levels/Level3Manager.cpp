@@ -23,7 +23,7 @@ void SetActive(engine::GameObject* object, const char* name, bool active) {
 
 int32_t Flag(bool set) { return set ? 1 : 0; }
 
-} // namespace
+}  // namespace
 
 void Level3Manager::GotoEndLevelScene() { engine::SceneManager::LoadSceneAsync("Level3WinScreen"); }
 
@@ -49,7 +49,7 @@ void Level3Manager::Update() {
     Enemy3Script::IsDistraction1 = Flag(IsSound2Interacted);
 
     SetActive(SirenLight3, "SirenLight3", IsSound3Interacted);
-    if (IsSound3Interacted) engine::Log::Info("Game Manager Calls");
+    if (IsSound3Interacted) engine::Log::Debug("Game Manager Calls");
     Enemy4Script::IsDistraction1 = Flag(IsSound3Interacted);
 
     EndWhenExitReached();

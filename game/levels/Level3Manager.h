@@ -10,7 +10,7 @@
 namespace engine {
 class Flowchart;
 class GameObject;
-}
+}  // namespace engine
 
 class Level3Manager : public engine::Behaviour, public shell::Level3Flags {
     TIPTOE_REGISTERED(Level3Manager);

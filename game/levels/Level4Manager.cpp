@@ -40,13 +40,14 @@ void Run(const Post& post) {
     if (post.lightName) engine::Require(post.light, post.lightName).SetActive(!post.operated);
     post.guardFlag = post.operated ? 1 : 0;
     auto& guard = engine::Require(post.guard, post.guardName);
-    engine::Require(guard.GetComponent<Enemy1Sight>(), "Enemy1Sight").SightDist = post.operated ? kDarkSight : kLitSight;
+    engine::Require(guard.GetComponent<Enemy1Sight>(), "Enemy1Sight").SightDist =
+        post.operated ? kDarkSight : kLitSight;
     auto& vision = engine::Require(post.vision, post.visionName);
     engine::Require(vision.GetComponent<csAreaVision>(), "csAreaVision").SetEnabled(!post.operated);
     engine::Require(vision.GetComponent<CSNewVision>(), "CSNewVision").SetEnabled(post.operated);
 }
 
-} // namespace
+}  // namespace
 
 void Level4Manager::GotoEndLevelScene() {}
 
@@ -58,14 +59,14 @@ void Level4Manager::Start() {
 void Level4Manager::Update() {
     ReadPostVariables();
     const Post posts[] = {
-        {IsClockInteracted, Enemy1Script::IsDistraction1, Enemy1, "Enemy1", Enemy1Vision, "Enemy1Vision",
-         StreetLight1, "StreetLight1"},
-        {IsSound1Interacted, Enemy2Script::IsDistraction1, Enemy2, "Enemy2", Enemy2Vision, "Enemy2Vision",
-         nullptr, nullptr},
-        {IsSound2Interacted, Enemy3Script::IsDistraction1, Enemy3, "Enemy3", Enemy3Vision, "Enemy3Vision",
-         StreetLight2, "StreetLight2"},
-        {IsSound3Interacted, Enemy4Script::IsDistraction1, Enemy4, "Enemy4", Enemy4Vision, "Enemy4Vision",
-         StreetLight3, "StreetLight3"},
+        {IsClockInteracted, Enemy1Script::IsDistraction1, Enemy1, "Enemy1", Enemy1Vision, "Enemy1Vision", StreetLight1,
+         "StreetLight1"},
+        {IsSound1Interacted, Enemy2Script::IsDistraction1, Enemy2, "Enemy2", Enemy2Vision, "Enemy2Vision", nullptr,
+         nullptr},
+        {IsSound2Interacted, Enemy3Script::IsDistraction1, Enemy3, "Enemy3", Enemy3Vision, "Enemy3Vision", StreetLight2,
+         "StreetLight2"},
+        {IsSound3Interacted, Enemy4Script::IsDistraction1, Enemy4, "Enemy4", Enemy4Vision, "Enemy4Vision", StreetLight3,
+         "StreetLight3"},
     };
     for (const Post& post : posts) Run(post);
     if (IsExitFound) {

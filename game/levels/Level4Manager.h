@@ -10,7 +10,7 @@
 namespace engine {
 class Flowchart;
 class GameObject;
-}
+}  // namespace engine
 
 class Level4Manager : public engine::Behaviour, public shell::Level4Flags {
     TIPTOE_REGISTERED(Level4Manager);

@@ -256,5 +256,5 @@ TYPED_TEST(SingleDeviceTest, OtherFlagsLeaveTheGuardAtItsPost) {
     Enemy3Script::IsDistraction1 = Enemy4Script::IsDistraction1 = 0;
 }
 
-} // namespace
-} // namespace guards_test
+}  // namespace
+}  // namespace guards_test

@@ -150,4 +150,4 @@ TEST_F(Level3ManagerTest, TheEndScreensButtonLoadsTheWinScene) {
     EXPECT_EQ(requested, std::vector<std::string>{"Level3WinScreen"});
 }
 
-} // namespace
+}  // namespace

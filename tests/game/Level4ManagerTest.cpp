@@ -166,4 +166,4 @@ TEST_F(Level4ManagerTest, ExitStopsTimeAndRequestsTheWinSceneAtOnce) {
     EXPECT_TRUE(requested.empty());
 }
 
-} // namespace
+}  // namespace
