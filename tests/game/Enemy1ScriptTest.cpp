@@ -67,7 +67,7 @@ protected:
         auto& post = Volume("Post", "startpos", kPost);
         auto& device = Volume("Device", row.deviceTag, kDevice);
         Volume("Other", row.otherTag, kOtherDevice);
-        chart = &Object("Chart", {0, -20, 0}).AddComponent<engine::Flowchart>();
+        chart = &Object("Chart", {0, -20, 0}).template AddComponent<engine::Flowchart>();
         SetAll(true);
         portrait = &Picture("EnemyImage");
         bar = &Picture("EnemyBluePortion");
@@ -100,7 +100,7 @@ protected:
     }
 
     engine::Image& Picture(const std::string& name) {
-        auto& image = Object(name, {0, -20, 0}).AddComponent<engine::Image>();
+        auto& image = Object(name, {0, -20, 0}).template AddComponent<engine::Image>();
         image.SetEnabled(false);
         return image;
     }

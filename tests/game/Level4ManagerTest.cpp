@@ -39,11 +39,11 @@ protected:
             vars.values[kVariables[i]] = false;
             charts[i]->SetVariables(vars);
             auto& guard = scene.CreateObject("Enemy" + n);
-            guard.transform().SetPosition({10.0f * i, 0, 0});
+            guard.transform().SetPosition({10.0f * static_cast<float>(i), 0, 0});
             guards[i] = &guard;
             sights[i] = &guard.AddComponent<Enemy1Sight>();
             auto& vision = scene.CreateObject("Enemy" + n + "Vision");
-            vision.transform().SetPosition({10.0f * i, 0.05f, 0});
+            vision.transform().SetPosition({10.0f * static_cast<float>(i), 0.05f, 0});
             vision.AddComponent<engine::MeshFilter>();
             visions[i] = &vision;
             longCones[i] = &vision.AddComponent<csAreaVision>();
