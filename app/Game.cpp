@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/AppName.h"
 #include "app/Events.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -91,6 +92,7 @@ int RunGame(const Options& options) {
     engineOptions.windowWidth = options.screenshot.empty() ? options.width : 1280;
     engineOptions.windowHeight = options.screenshot.empty() ? options.height : 720;
     engineOptions.assetDir = options.assets;
+    engineOptions.windowTitle = kWindowTitle;
     engine::Engine engine(engineOptions);
     EventRecorder events(engine, options.trace, false);
 

@@ -28,6 +28,7 @@ struct PrefsState {
     std::map<std::string, int, std::less<>> values;
     bool warnedUnwritable = false;
     Prefs::WriteListener listener = nullptr;
+    std::string organisation, application;  // "" until the application names itself
 };
 
 PrefsState& State() {
@@ -37,7 +38,9 @@ PrefsState& State() {
 
 std::string DefaultFolder() {
     if (const char* dir = std::getenv("TIPTOE_DATA_DIR"); dir && *dir) return dir;
-    char* pref = SDL_GetPrefPath("Tiptoe", "tiptoe");
+    const PrefsState& state = State();
+    if (state.application.empty()) return ".";
+    char* pref = SDL_GetPrefPath(state.organisation.c_str(), state.application.c_str());
     if (!pref) return ".";
     std::string folder = pref;
     SDL_free(pref);
@@ -85,6 +88,11 @@ bool FsyncFolder(const std::string& folder) {
 }
 
 } // namespace
+
+void Prefs::SetAppName(std::string organisation, std::string application) {
+    State().organisation = std::move(organisation);
+    State().application = std::move(application);
+}
 
 void Prefs::Open(const std::string& folder) {
     auto& state = State();

@@ -17,8 +17,11 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteAll();
 
-    // The folder the file lives in; "" uses SDL's pref path for the game.
+    // The folder the file lives in; "" uses SDL's pref path for the application SetAppName
+    // named, or the working folder while none is named.
     static void Open(const std::string& folder = "");
+    // Whose pref path "" means. The application's saves live there: renaming it loses them.
+    static void SetAppName(std::string organisation, std::string application);
     static const std::string& filePath();
     // Called after every write (the trace records it).
     using WriteListener = void (*)(const std::string& key, int value);
