@@ -53,7 +53,7 @@ void ExpectSectorShape(const engine::MeshFilter& mesh, int rango) {
             EXPECT_NEAR(out.x * v.z - out.y * v.x, 0, 1e-4f) << "not the vertex's way";
             EXPECT_GE(out.x * v.x + out.y * v.z, 0);
         }
-        if (k >= 2) EXPECT_GT(Bearing(v), Bearing(mesh.vertices[k - 1]));
+        if (k >= 2) { EXPECT_GT(Bearing(v), Bearing(mesh.vertices[k - 1])); }
     }
     ASSERT_EQ(mesh.triangles.size() % 3, 0u);
     for (size_t t = 0; t < mesh.triangles.size(); t += 3) {
@@ -64,7 +64,7 @@ void ExpectSectorShape(const engine::MeshFilter& mesh, int rango) {
         EXPECT_EQ(a - b, 1) << "rim vertices are neighbours";
         const glm::vec3 face = glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
         const glm::vec3 normal = mesh.normals[a] + mesh.normals[b] + mesh.normals[c];
-        if (glm::length(face) > 1e-9f) EXPECT_GT(glm::dot(face, normal), 0);
+        if (glm::length(face) > 1e-9f) { EXPECT_GT(glm::dot(face, normal), 0); }
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(ConeTest, SectorLayoutFollowsWidthAndRadius) {
             SCOPED_TRACE(testing::Message() << "vertex " << k);
             EXPECT_NEAR(glm::length(mesh->vertices[k]), static_cast<float>(rango), 1e-4f);
             EXPECT_NEAR(Reach(mesh->uv[k]), 1, 1e-4f);
-            if (k >= 2) EXPECT_NEAR(Bearing(mesh->vertices[k]) - Bearing(mesh->vertices[k - 1]), 1, 1e-3f);
+            if (k >= 2) { EXPECT_NEAR(Bearing(mesh->vertices[k]) - Bearing(mesh->vertices[k - 1]), 1, 1e-3f); }
         }
     }
 }
