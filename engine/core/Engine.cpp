@@ -108,11 +108,25 @@ void Engine::EndScene() {
     m_scene.reset();
 }
 
+// A surviving object leaves its parent, keeping its world pose, unless it goes along with a
+// surviving parent: only it and what hangs under it cross over.
+void Engine::LiftSurvivorsToTheRoot() {
+    std::vector<GameObject*> lifted;
+    for (auto& o : m_scene->objects()) {
+        if (!o->survivesSceneLoads() || o->destroyed() || !o->parent()) continue;
+        bool carried = false;
+        for (const GameObject* p = o->parent(); p && !carried; p = p->parent()) carried = p->survivesSceneLoads();
+        if (!carried) lifted.push_back(o.get());
+    }
+    for (GameObject* o : lifted) o->SetParent(nullptr, true);
+}
+
 // The old scene's objects leave (but those that survive loads), the new one's wake.
 void Engine::SwapInScene(std::unique_ptr<Scene> next) {
     std::vector<std::unique_ptr<GameObject>> survivors;
     if (m_scene) {
         ForEachSubsystem([&](Subsystem& s) { s.SceneEnding(*m_scene); });
+        LiftSurvivorsToTheRoot();
         std::vector<GameObject*> roots;
         for (auto& o : m_scene->objects()) {
             if (!o->parent() && !o->destroyed()) roots.push_back(o.get());

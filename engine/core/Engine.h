@@ -66,6 +66,7 @@ public:
 
 private:
     void SwapInScene(std::unique_ptr<Scene> next);
+    void LiftSurvivorsToTheRoot();
     void EndScene();
     void ApplyPendingLoad();
     void RunPhysicsSteps(int steps);

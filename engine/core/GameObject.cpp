@@ -119,11 +119,7 @@ bool GameObject::IsDescendantOf(const GameObject& other) const {
 
 std::string GameObject::path() const { return m_parent ? m_parent->path() + "/" + name : name; }
 
-void GameObject::DontDestroyOnLoad() {
-    GameObject* root = this;
-    while (root->m_parent) root = root->m_parent;
-    root->m_survives = true;
-}
+void GameObject::DontDestroyOnLoad() { m_survives = true; }
 
 void GameObject::MarkDestroyed() {
     m_destroyed = true;

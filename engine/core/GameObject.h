@@ -57,7 +57,8 @@ public:
     Component& AddComponent(const TypeInfo& type);
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
-    // Kept when the scene is replaced by a load.
+    // Kept, with what hangs under it, when the scene is replaced by a load; its parent is not,
+    // so an object that had one stands at the root of the next scene.
     bool survivesSceneLoads() const { return m_survives; }
     void DontDestroyOnLoad();
 

@@ -139,8 +139,10 @@ public:
         return *this;
     }
 
-    template <class V>
-    TypeBuilder& Field(std::string name, V T::*member) {
+    // The member may be the type's own or a base class's (a family sharing one implementation).
+    template <class V, class C>
+    TypeBuilder& Field(std::string name, V C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
         using Codec = FieldCodec<V>;
         FieldInfo f;
         f.name = std::move(name);

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 #include <utility>
+
+#include "engine/core/Component.h"
 
 namespace engine {
 
@@ -38,6 +42,26 @@ float WrapDegrees(float degrees) {
 }
 
 }  // namespace
+
+const char* GestureEvent::KindName(Kind kind) {
+    switch (kind) {
+    case Kind::Drag: return "drag";
+    case Kind::Swipe: return "swipe";
+    case Kind::Twist: return "twist";
+    case Kind::Pinch: return "pinch";
+    }
+    return "?";
+}
+
+int Gestures::Add(const Component& owner, Handler handler) {
+    return Add([&owner, handler = std::move(handler)](const GestureEvent& event) {
+        try {
+            handler(event);
+        } catch (const std::exception& error) {
+            Component::ReportFault(owner, std::string(GestureEvent::KindName(event.kind)) + " gesture", error);
+        }
+    });
+}
 
 int Gestures::Add(Handler handler) {
     int id = g_nextHandlerId++;

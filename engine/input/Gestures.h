@@ -10,8 +10,12 @@
 
 namespace engine {
 
+class Component;
+
 struct GestureEvent {
     enum class Kind { Drag, Swipe, Twist, Pinch };
+    // "drag", "swipe", "twist", "pinch".
+    static const char* KindName(Kind kind);
     Kind kind = Kind::Drag;
     // Drag: how far the touch moved since the last report; swipe: the whole quick stroke,
     // reported once on release after its drags. Pixels, x right, y up.
@@ -27,6 +31,10 @@ public:
     using Handler = std::function<void(const GestureEvent&)>;
     // Returns an id for Remove.
     static int Add(Handler handler);
+    // A handler run on behalf of a component: a fault it throws is logged naming that component
+    // and the gesture, as a failed callback is, and the handlers after it are still told. The
+    // component removes it before it goes.
+    static int Add(const Component& owner, Handler handler);
     // Unknown ids are ignored.
     static void Remove(int id);
 
@@ -47,7 +55,8 @@ public:
     static constexpr float kSwipeMaxSeconds = 0.35f;
     static constexpr float kSwipeMinShare = 0.05f;
     static constexpr float kKeyTwistDegreesPerSecond = 90;
-    static constexpr float kWheelPinchPixels = 20;  // per wheel notch
+    // Per wheel notch: as far as two fingers spread in a brisk pinch within one frame.
+    static constexpr float kWheelPinchPixels = 60;
 
     // Positions in screen pixels, y down; clockSeconds is the unscaled input clock.
     void FingerDown(int id, glm::vec2 position, double clockSeconds);

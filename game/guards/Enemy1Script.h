@@ -8,7 +8,10 @@
 
 class Enemy1Script : public engine::Behaviour {
 public:
-    static inline int32_t IsDistraction1 = 0;  // 1: the guard goes to its device
-    static inline int32_t IsDistraction2 = 0;  // raised with music system 1 in level 3; nothing acts on it
-    static inline int32_t x = 0;  // declared only
+    // 1: the guard goes to its device. Written every frame by Level3Manager ("ClockInteracted")
+    // and Level4Manager ("ClockInteracted" of its first post), with their levels.
+    static inline int32_t IsDistraction1 = 0;
+    // Raised by Level3Manager with music system 1 (with level 3), for scenes and scenarios to see.
+    static inline int32_t IsDistraction2 = 0;
+    static inline int32_t x = 0;  // "Enemy1Script.x" of the scene data
 };

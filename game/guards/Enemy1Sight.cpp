@@ -6,7 +6,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
 #include "game/guards/SightFan.h"
-#include "game/levels/TutoralManager.h"
+#include "game/shell/LevelFlags.h"
+#include "game/shell/SceneCatalogue.h"
 
 TIPTOE_REGISTER(Enemy1Sight) {
     registry.Type<Enemy1Sight>("Enemy1Sight")
@@ -26,19 +27,15 @@ void Enemy1Sight::OnTriggerEnter(engine::Collider& other) {
     if (other.gameObject().CompareTag("Player")) SawPlayer();
 }
 
-// Every ray and the trigger volume know level 1 by the same index, 5, so a player in plain
-// view is caught on either half of the fan.
+// Every ray and the trigger volume look the level up alike, so a player in plain view is
+// caught on either half of the fan.
 void Enemy1Sight::SawPlayer() {
     engine::Log::Info("Hit The Player");
-    switch (engine::SceneManager::activeBuildIndex()) {
-    case 2:
-        if (!TutoralManager::CanEndLevel) TutoralManager::IsTellAbouEnemy = true;
-        break;
-    case 5: engine::SceneManager::LoadSceneAsync("LostScreenLv1"); break;
-    case 12: engine::SceneManager::LoadSceneAsync("LostScreenLv2"); break;
-    case 16: engine::SceneManager::LoadSceneAsync("LostScreenLv3"); break;
-    case 26: engine::SceneManager::LoadSceneAsync("LostScreenLv4"); break;
-    case 31: engine::SceneManager::LoadSceneAsync("LostScreenLv5"); break;
-    default: break;
+    const shell::LevelScenes* level = shell::CurrentLevel();
+    if (!level) return;
+    if (level->level == shell::Level::Tutorial) {
+        if (!shell::TutoralFlags::CanEndLevel) shell::TutoralFlags::IsTellAbouEnemy = true;
+        return;
     }
+    engine::SceneManager::LoadSceneAsync(level->lostScene);
 }

@@ -1,67 +1,15 @@
-// A distractable guard: holds its post until a level raises one of the class's flags, walks to
-// that flag's device and repairs it while its portrait's bar fills. A clock is cleared the
-// moment its work is done; a music system (music system 2) 1 s after.
+// The distractable guard of level 1 that music system 2 sends out. It stops walking as it meets
+// a device; a clock is cleared the moment its work is done, a music system 1 s after.
 #pragma once
 
-#include <cstdint>
+#include "game/guards/DistractableGuard.h"
 
-#include "engine/core/Component.h"
-
-namespace engine {
-class Animator;
-class CapsuleCollider;
-class Collider;
-class Flowchart;
-class Image;
-class NavMeshAgent;
-class Transform;
-}
-
-class Enemy2AI : public engine::Behaviour {
-protected:
-    void Start() override;
-    void Update() override;
-    void OnTriggerEnter(engine::Collider& other) override;
-    void OnTriggerStay(engine::Collider& other) override;
-    void OnTriggerExit(engine::Collider& other) override;
+// Its flags: IsDistraction1 (music system 2) is written every frame from "Sound2Interacted" by
+// Level1Manager; no component writes IsDistraction2 or IsDistraction3. Only Enemy2AI reads them.
+class Enemy2AI : public ThreeFlagGuard<Enemy2AI> {
+public:
+    Enemy2AI();
 
 private:
     TIPTOE_REGISTERED(Enemy2AI);
-    engine::NavMeshAgent* Nav = nullptr;  // own object's agent, taken in Start
-    engine::Animator* Anim = nullptr;     // own object's state machine, taken in Start
-
-public:
-    engine::Transform* Distraction1 = nullptr;  // the device each flag sends the guard to
-    engine::Transform* Distraction2 = nullptr;
-    engine::Transform* Distraction3 = nullptr;
-    engine::Flowchart* ClockFlowchart = nullptr;   // holds "ClockInteracted"
-    engine::Flowchart* Sound1Flowchart = nullptr;
-    engine::Flowchart* Sound2Flowchart = nullptr;  // holds "Sound2Interacted"
-
-private:
-    engine::CapsuleCollider* coll = nullptr;  // own capsule, taken in Start; widens once walking
-
-public:
-    // Distraction requests, in order of precedence; one set for every guard of the class.
-    static inline bool IsDistraction1 = false;
-    static inline bool IsDistraction2 = false;
-    static inline bool IsDistraction3 = false;
-    engine::Transform* StartPos = nullptr;  // the guard's post
-    float ClockFactor = 0;                  // bar growth per second of clock work
-    float MusicFactor = 0;                  // bar growth per second of music-system work
-    engine::Image* EnemyImage = nullptr;    // the portrait, shown only while working
-    engine::Image* EnemyBluePortion = nullptr;  // the work bar
-    engine::Image* EnemyBlackImage = nullptr;
-    float SoundWorkingTimer = 0;  // seconds of work on a music system
-    float ClockWorkingTimer = 0;  // seconds of work on a clock
-
-private:
-    float WorkTimer = 0;  // work counted in the current phase
-    int32_t counter = 0;  // work steps over the guard's life; the first one disables the agent
-
-    // One physics step of work on a device; true once the phase has outlasted workingTime.
-    bool WorkStep(float factor, float workingTime);
-    void FinishWork();
-    void ShowPortrait(bool shown);
-    engine::Routine ResetSound();
 };

@@ -8,5 +8,7 @@
 
 class Enemy2Script : public engine::Behaviour {
 public:
-    static inline int32_t IsDistraction1 = 0;  // 1: the guard goes to its device
+    // 1: the guard goes to its device. Written every frame by Level3Manager ("Sound1Interacted") and
+    // Level4Manager ("Sound1Interacted" of its second post), with their levels.
+    static inline int32_t IsDistraction1 = 0;
 };

@@ -8,5 +8,7 @@
 
 class Enemy3Script : public engine::Behaviour {
 public:
-    static inline int32_t IsDistraction1 = 0;  // 1: the guard goes to its device
+    // 1: the guard goes to its device. Written every frame by Level3Manager ("Sound2Interacted") and
+    // Level4Manager ("Sound2Interacted" of its third post), with their levels.
+    static inline int32_t IsDistraction1 = 0;
 };

@@ -5,12 +5,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ConfigFault.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Time.h"
 #include "engine/flow/Flowchart.h"
 #include "game/guards/Enemy1AI.h"
 #include "game/guards/Enemy2AI.h"
+#include "game/levels/KeyAndKeypad.h"
 
 namespace {
 
@@ -25,8 +24,7 @@ void SetSound(engine::GameObject* holder, const char* name, bool on) {
 } // namespace
 
 void Level1Manager::Start() {
-    engine::Prefs::SetInt("Level", 1);
-    engine::Time::SetTimeScale(1);
+    levels::StartLevel(1);
     IsKeyFound = false;
     IsExitFound = false;
 }
@@ -34,22 +32,17 @@ void Level1Manager::Start() {
 // The full memory collection every 30 frames has no counterpart here: nothing is collected.
 void Level1Manager::Update() {
     ReadDeviceVariables();
-    ShowKey();
+    levels::ShowKey(IsKeyFound, KeyImage, KeyObject);
     RunClock();
     RunMusicSystem1();
     RunMusicSystem2();
-    OpenKeypadWhenDone();
+    levels::OpenKeypadWhenDone(IsKeyFound, IsExitFound, KeypadCanvas);
 }
 
 void Level1Manager::ReadDeviceVariables() {
     IsClockInteracted = engine::Require(ClockFlowchart, "ClockFlowchart").GetBooleanVariable("ClockInteracted");
     IsSound1Interacted = engine::Require(Sound1Flowchart, "Sound1Flowchart").GetBooleanVariable("Sound1Interacted");
     IsSound2Interacted = engine::Require(Sound2Flowchart, "Sound2Flowchart").GetBooleanVariable("Sound2Interacted");
-}
-
-void Level1Manager::ShowKey() {
-    engine::Require(KeyImage, "KeyImage").SetActive(IsKeyFound);
-    engine::Require(KeyObject, "KeyObject").SetActive(!IsKeyFound);
 }
 
 void Level1Manager::RunClock() {
@@ -80,16 +73,6 @@ void Level1Manager::RunMusicSystem1() {
 void Level1Manager::RunMusicSystem2() {
     Enemy2AI::IsDistraction1 = IsSound2Interacted;
     SetSound(Enemy2, "Enemy2", IsSound2Interacted);
-}
-
-void Level1Manager::OpenKeypadWhenDone() {
-    auto& keypad = engine::Require(KeypadCanvas, "KeypadCanvas");
-    if (IsKeyFound && IsExitFound) {
-        keypad.SetActive(true);
-        engine::Time::SetTimeScale(0);
-    } else {
-        keypad.SetActive(false);
-    }
 }
 
 TIPTOE_REGISTER(Level1Manager) {

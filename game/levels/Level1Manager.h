@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "game/shell/LevelFlags.h"
 
 namespace engine {
 class AudioSource;
@@ -11,7 +12,7 @@ class Flowchart;
 class GameObject;
 }
 
-class Level1Manager : public engine::Behaviour {
+class Level1Manager : public engine::Behaviour, public shell::Level1Flags {
     TIPTOE_REGISTERED(Level1Manager);
 
 protected:
@@ -35,15 +36,12 @@ private:
     bool IsSound1Interacted = false;
     bool IsSound2Interacted = false;
 public:
-    static inline bool IsKeyFound = false;
+    // IsKeyFound and IsExitFound come with Level1Flags, between these fields.
     engine::GameObject* KeyImage = nullptr;
-    static inline bool IsExitFound = false;
 
 private:
     void ReadDeviceVariables();
-    void ShowKey();
     void RunClock();
     void RunMusicSystem1();
     void RunMusicSystem2();
-    void OpenKeypadWhenDone();
 };

@@ -1,29 +1,18 @@
 // Level 2: key display and keypad.
 #include "game/levels/Level2Manager.h"
 
-#include "engine/core/ConfigFault.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Time.h"
+#include "game/levels/KeyAndKeypad.h"
 
 void Level2Manager::Start() {
-    engine::Prefs::SetInt("Level", 2);
+    levels::StartLevel(2);
     IsKeyFound = false;
     IsExitFound = false;
-    engine::Time::SetTimeScale(1);
 }
 
 void Level2Manager::Update() {
-    engine::Require(KeyImage, "KeyImage").SetActive(IsKeyFound);
-    engine::Require(KeyObject, "KeyObject").SetActive(!IsKeyFound);
-    auto& keypad = engine::Require(KeypadCanvas, "KeypadCanvas");
-    if (IsKeyFound && IsExitFound) {
-        keypad.SetActive(true);
-        engine::Time::SetTimeScale(0);
-    } else {
-        keypad.SetActive(false);
-    }
+    levels::ShowKey(IsKeyFound, KeyImage, KeyObject);
+    levels::OpenKeypadWhenDone(IsKeyFound, IsExitFound, KeypadCanvas);
 }
 
 TIPTOE_REGISTER(Level2Manager) {

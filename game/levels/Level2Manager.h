@@ -3,12 +3,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "game/shell/LevelFlags.h"
 
 namespace engine {
 class GameObject;
 }
 
-class Level2Manager : public engine::Behaviour {
+class Level2Manager : public engine::Behaviour, public shell::Level2Flags {
     TIPTOE_REGISTERED(Level2Manager);
 
 protected:
@@ -18,7 +19,6 @@ protected:
 public:
     engine::GameObject* KeypadCanvas = nullptr;
     engine::GameObject* KeyObject = nullptr;
-    static inline bool IsKeyFound = false;
+    // IsKeyFound and IsExitFound come with Level2Flags, between these fields.
     engine::GameObject* KeyImage = nullptr;
-    static inline bool IsExitFound = false;
 };

@@ -24,5 +24,6 @@ private:
     int32_t counter = 0;                            // tutorial entries so far
 
     void EnterTutorialExit();
-    void EnterLevelExit(int sceneIndex);
+    void EnterLevelExit();
+    void EnterKeyedExit(bool keyFound, bool& exitFound);
 };

@@ -7,14 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Text.h"
-
-namespace {
-
-constexpr int kTutorialIndex = 2;
-constexpr int kLevel1Index = 5;
-constexpr int kLevel2Index = 12;
-
-} // namespace
+#include "game/shell/SceneCatalogue.h"
 
 void KeyPadScript::On1Pressed() { Type('1'); }
 void KeyPadScript::On2Pressed() { Type('2'); }
@@ -50,12 +43,8 @@ void KeyPadScript::Type(char digit) { KeyCodeEntered.push_back(digit); }
 
 // Each Enter with the right code asks again; the level keeps running until the load lands.
 void KeyPadScript::LoadWinScene() {
-    switch (engine::SceneManager::activeBuildIndex()) {
-    case kTutorialIndex: engine::SceneManager::LoadSceneAsync("WinScreen"); break;
-    case kLevel1Index: engine::SceneManager::LoadSceneAsync("Level1WinScreen"); break;
-    case kLevel2Index: engine::SceneManager::LoadSceneAsync("Level2WinScreen"); break;
-    default: break;
-    }
+    const shell::LevelScenes* level = shell::CurrentLevel();
+    if (level && level->wonAtKeypad) engine::SceneManager::LoadSceneAsync(level->winScene);
 }
 
 TIPTOE_REGISTER(KeyPadScript) {

@@ -5,26 +5,18 @@
 #include "engine/core/ConfigFault.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
-#include "game/levels/Level1Manager.h"
-#include "game/levels/Level2Manager.h"
-#include "game/levels/TutoralManager.h"
-
-namespace {
-
-constexpr int kTutorialIndex = 2;
-
-} // namespace
+#include "game/shell/LevelFlags.h"
+#include "game/shell/SceneCatalogue.h"
 
 void KeyScript::Start() { aud = GetComponent<engine::AudioSource>(); }
 
 void KeyScript::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     engine::Require(aud, "aud").PlayOneShot(TongSOund);
-    if (engine::SceneManager::activeBuildIndex() == kTutorialIndex) TutoralManager::IsKeyFound = true;
-    Level1Manager::IsKeyFound = true;
-    Level2Manager::IsKeyFound = true;
+    if (shell::InLevel(shell::Level::Tutorial)) shell::TutoralFlags::IsKeyFound = true;
+    shell::Level1Flags::IsKeyFound = true;
+    shell::Level2Flags::IsKeyFound = true;
 }
 
 TIPTOE_REGISTER(KeyScript) {

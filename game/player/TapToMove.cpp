@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/view/Camera.h"
 #include "game/player/CameraFollower.h"
+#include "game/shell/Count.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void TapToMove::FollowPointer() {
 // The first hit of an armed latch toggles; later frames of the same touch only count, until
 // ResetTapped re-arms it.
 void TapToMove::TapPlayer() {
-    const int32_t before = counter++;
+    const int32_t before = shell::PostIncrement(counter);
     if (before != 0) return;
     playerSelected = !playerSelected;
     StartRoutine(ResetTapped());

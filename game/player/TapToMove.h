@@ -35,7 +35,10 @@ private:
 
 public:
     bool PlayerSel = false;                     // copy of playerSelected, refreshed every frame
-    static inline bool playerSelected = false;  // one selection for every instance
+    // One selection for every instance. Written: inverted by TapToMove on a tap on the player;
+    // false by PlayerSelectionDeActive (and Level5Manager.UnSelectPlayer, with level 5).
+    // Read: TapToMove, every frame.
+    static inline bool playerSelected = false;
 
 private:
     int32_t counter = 0;  // frames the held pointer hit the character since the latch re-armed; 0 arms it

@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
-#include "game/levels/TutoralManager.h"
+#include "game/shell/LevelFlags.h"
 
 TIPTOE_REGISTER(GameExitScript) {
     registry.Type<GameExitScript>("GameExitScript")
@@ -27,7 +27,7 @@ void GameExitScript::Update() {
 }
 
 void GameExitScript::ShowPicture() {
-    bool tutorialRan = TutoralManager::DidGameRun == 1;
+    bool tutorialRan = shell::TutoralFlags::DidGameRun == 1;
     engine::Require(ChildImg, "ChildImg").SetActive(tutorialRan);
     engine::Require(TutorialImg, "TutorialImg").SetActive(!tutorialRan);
 }

@@ -1,4 +1,5 @@
-// Keeps its object, and everything under it, alive from scene to scene (the menu music).
+// Keeps its object, and everything under it, alive from scene to scene (the menu music); an
+// object that had a parent stands at the root of the next scene.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -15,7 +15,9 @@ protected:
 public:
     std::string GameSound;
     std::string AlarmSound;
-    static inline bool ASound = false;  // play the alarm instead of the game clip
+    // Play the alarm instead of the game clip. No component writes it; soundScript reads it
+    // every frame.
+    static inline bool ASound = false;
 private:
     engine::AudioSource* aud = nullptr;  // own object's source, taken in Start
 

@@ -293,6 +293,16 @@ TYPED_TEST(DistractableTest, MissingReferenceEndsTheStepWhereItIsNeeded) {
         this->Frame();
         EXPECT_TRUE(bare.template GetComponent<engine::Animator>()->GetBool("CanWalk"));
     }
+    {
+        SCOPED_TRACE("no device for the raised flag: the walk is raised before the device is needed");
+        this->scene->Find("NoAgent")->SetActive(false);
+        auto& bare = bareGuard("NoDevice", true, true);
+        this->Flags(false, true, false);
+        this->Frame();
+        EXPECT_TRUE(bare.template GetComponent<engine::Animator>()->GetBool("CanWalk"));
+        EXPECT_NE(bare.template GetComponent<engine::NavMeshAgent>()->destination(), post);
+        this->Flags(false, false, false);
+    }
     if constexpr (!std::is_same_v<TypeParam, Enemy2AI>) {
         SCOPED_TRACE("no portrait: clock work stops before it counts as fixing");
         this->guard->EnemyImage = nullptr;

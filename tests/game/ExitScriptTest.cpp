@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/audio/AudioSource.h"
 #include "fixtures/game/player/PlayerScene.h"
 #include "game/levels/Level1Manager.h"
@@ -140,6 +143,22 @@ TEST(ExitScriptTest, TutorialDialogueStartsOnTheFirstEntryOnly) {
     EXPECT_EQ(PlayerScene::GetField(*exit.exit, "counter").get<int>(), 2);
     exit.Walk(kOutside);
     EXPECT_FALSE(TutoralManager::IsExitFound);
+}
+
+// The entry count is a 32-bit number a scene or scenario may set anywhere: at its top it wraps
+// round, and only an entry that finds it at 0 starts the dialogue.
+TEST(ExitScriptTest, TutorialEntryCountWrapsAtItsTop) {
+    ExitLevel exit("Tutorial", 2);
+    exit.level.SetField(*exit.exit, "counter", std::numeric_limits<int32_t>::max());
+    exit.Walk(kInside);
+    EXPECT_FALSE(exit.dialogue->activeSelf());
+    EXPECT_EQ(PlayerScene::GetField(*exit.exit, "counter").get<int32_t>(), std::numeric_limits<int32_t>::min());
+    exit.Walk(kOutside);
+    exit.level.SetField(*exit.exit, "counter", -1);
+    exit.Walk(kInside);
+    exit.Walk(kOutside);
+    exit.Walk(kInside);
+    EXPECT_TRUE(exit.dialogue->activeSelf()) << "counted round to 0, the dialogue starts";
 }
 
 TEST(ExitScriptTest, OtherCollidersAreIgnored) {

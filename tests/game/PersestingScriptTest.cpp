@@ -1,7 +1,8 @@
-// PersestingScript: its object and children survive scene loads; loading its scene again
-// brings a second copy.
+// PersestingScript: its object and children survive scene loads, at the root of the next
+// scene; loading its scene again brings a second copy.
 #include <gtest/gtest.h>
 
+#include "engine/core/Transform.h"
 #include "fixtures/game/shell/ShellFixture.h"
 #include "game/shell/PersestingScript.h"
 
@@ -42,6 +43,22 @@ TEST_F(PersestingScriptTest, ObjectAndChildrenSurviveALoad) {
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->activeInHierarchy());
     EXPECT_EQ(&music->scene(), engine.scene());
+}
+
+// Only the marked object and what hangs under it cross over; its parent and siblings stay.
+TEST_F(PersestingScriptTest, ChildObjectSurvivesAloneAtTheRoot) {
+    ASSERT_TRUE(engine.StartScene("Stage"));
+    Frames(1);
+    LoadAndSettle("Menu");
+    EXPECT_EQ(Count("Stand"), 0);
+    EXPECT_EQ(Count("Poster"), 0);
+    EXPECT_EQ(Count("Dial"), 1);
+    engine::GameObject* radio = engine.scene()->Find("Radio");
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(radio->parent(), nullptr);
+    EXPECT_EQ(radio->transform().position(), glm::vec3(3, 0, 0));  // where it stood
+    EXPECT_TRUE(radio->activeInHierarchy());
+    EXPECT_NE(engine.scene()->Find("Radio/Dial"), nullptr);
 }
 
 TEST_F(PersestingScriptTest, ReloadingItsSceneAddsASecondCopy) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/view/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -125,6 +128,23 @@ TEST_F(TapToMoveTest, HeldFingerTogglesAboutTenTimesASecond) {
     EXPECT_GE(toggles, 8);
     EXPECT_LE(toggles, 10);
     EXPECT_GT(Counter(), 0) << "frames between toggles only count";
+}
+
+// The latch count is a 32-bit number a scene or scenario may set anywhere: at its top it wraps
+// round, and only a hit that finds it at 0 toggles.
+TEST_F(TapToMoveTest, LatchCountWrapsAtItsTop) {
+    engine::Time::SetTimeScale(0);  // no re-arming in between
+    level.SetField(*tap, "counter", std::numeric_limits<int32_t>::max());
+    level.Tap(kBody);
+    EXPECT_FALSE(TapToMove::playerSelected) << "the latch was not armed";
+    EXPECT_EQ(Counter(), std::numeric_limits<int32_t>::min());
+    level.SetField(*tap, "counter", -1);
+    level.Tap(kBody);
+    EXPECT_FALSE(TapToMove::playerSelected);
+    EXPECT_EQ(Counter(), 0);
+    level.Tap(kBody);
+    EXPECT_TRUE(TapToMove::playerSelected) << "counted round to 0, the latch toggles again";
+    engine::Time::SetTimeScale(1);
 }
 
 TEST_F(TapToMoveTest, TimeScaleZeroFreezesTheLatch) {

@@ -85,22 +85,31 @@ TEST_F(SceneManagerTest, LoadLandsAtTheStartOfTheNextFrame) {
     EXPECT_EQ(Find("Door")->GetComponent<Probe>()->counter, 1);
 }
 
-TEST_F(SceneManagerTest, ObjectMarkedInCodeSurvivesWithItsChildren) {
+TEST_F(SceneManagerTest, ObjectMarkedInCodeSurvivesWithItsChildrenAtTheRoot) {
     auto& carried = engine.scene()->CreateObject("Carried");
+    carried.transform().SetPosition({2, 0, 0});
     auto& cargo = engine.scene()->CreateObject("Cargo", &carried);
+    cargo.transform().SetLocalPosition({1, 0, 0});
     cargo.AddComponent<Probe>().counter = 3;
-    cargo.DontDestroyOnLoad();  // marks the root it hangs from
+    engine.scene()->CreateObject("Crate", &cargo);
+    engine.scene()->CreateObject("Sibling", &carried);
+    cargo.DontDestroyOnLoad();  // the parent and its other children stay behind
     engine::SceneManager::LoadSceneAsync("Level1");
     engine.RunFrame(kFrame);
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "Level1");
-    ASSERT_NE(Find("Carried/Cargo"), nullptr);
-    EXPECT_EQ(Find("Carried/Cargo")->GetComponent<Probe>()->counter, 3);
-    EXPECT_TRUE(Find("Carried")->survivesSceneLoads());
+    EXPECT_EQ(Find("Carried"), nullptr);
+    EXPECT_EQ(Find("Sibling"), nullptr);
+    ASSERT_NE(Find("Cargo"), nullptr);
+    EXPECT_EQ(Find("Cargo")->parent(), nullptr);
+    EXPECT_EQ(Find("Cargo")->transform().position(), glm::vec3(3, 0, 0));  // where it stood
+    EXPECT_EQ(Find("Cargo")->GetComponent<Probe>()->counter, 3);
+    ASSERT_NE(Find("Cargo/Crate"), nullptr);
+    EXPECT_EQ(&Find("Cargo/Crate")->scene(), engine.scene());
 
     // Survivors go on surviving, and the next scene's own objects do not.
     engine::SceneManager::LoadSceneAsync("Level1");
     engine.RunFrame(kFrame);
-    EXPECT_NE(Find("Carried/Cargo"), nullptr);
+    EXPECT_NE(Find("Cargo/Crate"), nullptr);
     std::vector<std::string> names;
     for (Probe* probe : engine.scene()->FindComponents<Probe>()) names.push_back(probe->gameObject().name);
     std::sort(names.begin(), names.end());

@@ -2,10 +2,15 @@
 #include "engine/input/Gestures.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/ConfigFault.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 
 namespace {
@@ -229,6 +234,36 @@ TEST_F(GesturesTest, HandlerRemovedDuringARaiseIsNotTold) {
     EXPECT_EQ(laterCalls, 0);
     EXPECT_EQ(events.size(), 1u);
     EXPECT_EQ(Gestures::handlerCount(), 2);
+}
+
+// A component's handler that faults logs one line naming it and the gesture; the handlers
+// after it are still told.
+TEST_F(GesturesTest, ComponentHandlerFaultIsLoggedAndTheOthersAreStillTold) {
+    engine::Log::Reset();
+    engine::Engine engine;
+    auto& pad = engine.StartEmptyScene("Gestures").CreateObject("Pad");
+    int lines = 0;
+    std::string last;
+    int listener = engine::Log::AddListener([&](engine::LogLevel, const std::string& line) {
+        ++lines;
+        last = line;
+    });
+    int owned = Gestures::Add(pad.transform(), [](const GestureEvent&) -> void { throw engine::ConfigFault("main camera is not set"); });
+    int laterCalls = 0;
+    Gestures::Add([&](const GestureEvent&) { ++laterCalls; });
+
+    testing::internal::CaptureStderr();
+    Gestures::Raise({Kind::Pinch, glm::vec2(0), 0, 3});
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(last, "configuration fault: object \"Pad\", component Transform, pinch gesture: main camera is not set");
+    EXPECT_EQ(laterCalls, 1);
+
+    Gestures::Remove(owned);
+    Gestures::Raise({Kind::Pinch, glm::vec2(0), 0, 3});
+    EXPECT_EQ(lines, 1) << "removed, it is not told";
+    EXPECT_EQ(laterCalls, 2);
+    engine::Log::RemoveListener(listener);
 }
 
 }  // namespace
