@@ -16,11 +16,9 @@ EventRecorder::EventRecorder(engine::Engine& engine, const std::string& traceFil
     : m_engine(engine), m_keep(keepEvents) {
     g_recorder = this;
     if (!traceFile.empty()) {
+        m_traceFile = traceFile;
         m_trace.open(traceFile, std::ios::trunc);
-        if (!m_trace) {
-            m_traceFailed = true;
-            engine::Log::Error("cannot write the trace file " + traceFile);
-        }
+        if (!m_trace) TraceFailed();
     }
     m_logListener = engine::Log::AddListener([this](engine::LogLevel, const std::string& line) { Record("log", line); });
     engine.scenes().SetRequestListener([this](const std::string& name) { Record("load", name); });
@@ -44,6 +42,22 @@ EventRecorder::~EventRecorder() {
     g_recorder = nullptr;
 }
 
+// Closes the trace first, so the error line it logs is not written to it again.
+void EventRecorder::TraceFailed() {
+    if (m_traceFailed) return;
+    m_traceFailed = true;
+    if (m_trace.is_open()) m_trace.close();
+    engine::Log::Error("cannot write the trace file " + m_traceFile);
+}
+
+bool EventRecorder::FinishTrace() {
+    if (m_trace.is_open()) {
+        m_trace.close();
+        if (m_trace.fail()) TraceFailed();
+    }
+    return !m_traceFailed;
+}
+
 void EventRecorder::Record(std::string kind, engine::Json value) {
     Event event{engine::Time::frameCount(), engine::Time::unscaledTime(), std::move(kind), std::move(value)};
     if (m_trace.is_open()) {
@@ -52,8 +66,11 @@ void EventRecorder::Record(std::string kind, engine::Json value) {
         line["t"] = event.time;
         line["event"] = event.kind;
         line["value"] = event.value;
-        m_trace << line.dump() << '\n';
+        // Text that is not UTF-8 (a name from a file, a cut line) is written with U+FFFD in
+        // place of the bad bytes: a trace write never throws.
+        m_trace << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         m_trace.flush();
+        if (!m_trace) TraceFailed();
     }
     if (m_keep) m_events.push_back(std::move(event));
 }

@@ -31,6 +31,8 @@ public:
     ~EventRecorder();
 
     bool traceOpen() const { return m_traceFailed == false; }
+    // Closes the trace; false when any of it could not be written (a full disk, a bad path).
+    bool FinishTrace();
     const std::vector<Event>& events() const { return m_events; }
     // Events from this index on count as "since the last mark".
     void Mark() { m_mark = m_events.size(); }
@@ -43,6 +45,9 @@ private:
     engine::Engine& m_engine;
     std::vector<Event> m_events;
     size_t m_mark = 0;
+    void TraceFailed();
+
+    std::string m_traceFile;
     std::ofstream m_trace;
     bool m_traceFailed = false;
     int m_logListener = 0;

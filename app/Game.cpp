@@ -94,6 +94,14 @@ int RunGame(const Options& options) {
     engineOptions.assetDir = options.assets;
     engineOptions.windowTitle = kWindowTitle;
     engine::Engine engine(engineOptions);
+    if (!headless) {
+        // No window means nothing to play: say what the machine lacks and stop at once.
+        auto* render = engine.Find<engine::RenderSystem>();
+        if (!render || !render->hasWindow()) {
+            std::fprintf(stderr, "tiptoe: %s\n", render ? render->failure().c_str() : "this build has no renderer");
+            return 1;
+        }
+    }
     EventRecorder events(engine, options.trace, false);
 
     std::string first = FirstScene(engine, options);
@@ -106,6 +114,7 @@ int RunGame(const Options& options) {
         return 1;
     }
     int code = headless ? RunHeadless(engine, options) : RunWindow(engine, options);
+    if (!events.FinishTrace() && code == 0) code = 1;
     engine::Log::PrintRepeatSummary();
     return code;
 }

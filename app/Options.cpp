@@ -1,16 +1,22 @@
 // Command-line parsing for tiptoe.
 #include "app/Options.h"
 
+#include <cerrno>
 #include <cstdlib>
+
+#include "engine/core/Json.h"
 
 namespace app {
 namespace {
 
+constexpr long kMaxWindowSide = 16384;
+
 bool ParseLong(const std::string& text, long& out) {
     if (text.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || value < 0) return false;
+    if (*end != '\0' || value < 0 || errno == ERANGE) return false;
     out = value;
     return true;
 }
@@ -62,14 +68,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         else if (arg == "--frames") {
             long n;
             if (!value(text)) return false;
-            if (!ParseLong(text, n)) { error = "--frames wants a whole number, found \"" + text + "\""; return false; }
+            if (!ParseLong(text, n)) { error = "--frames wants a whole number, found \"" + engine::Shorten(text) + "\""; return false; }
             out.frames = n;
         } else if (arg == "--size") {
             if (!value(text)) return false;
             auto x = text.find('x');
             long w, h;
-            if (x == std::string::npos || !ParseLong(text.substr(0, x), w) || !ParseLong(text.substr(x + 1), h) || w < 64 || h < 64) {
-                error = "--size wants WxH (at least 64x64), found \"" + text + "\"";
+            // No display shows more than 16384 pixels a side; a larger window fails to open.
+            bool ok = x != std::string::npos && ParseLong(text.substr(0, x), w) && ParseLong(text.substr(x + 1), h);
+            if (!ok || w < 64 || h < 64 || w > kMaxWindowSide || h > kMaxWindowSide) {
+                error = "--size wants WxH from 64x64 to 16384x16384, found \"" + engine::Shorten(text) + "\"";
                 return false;
             }
             out.width = int(w);
@@ -77,27 +85,27 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (arg == "--log") {
             if (!value(text)) return false;
             if (!engine::Log::ParseLevel(text, out.logLevel)) {
-                error = "--log wants debug, info, warning, error or off, found \"" + text + "\"";
+                error = "--log wants debug, info, warning, error or off, found \"" + engine::Shorten(text) + "\"";
                 return false;
             }
         } else if (arg == "--monkey") {
             long seed;
             if (!value(text)) return false;
-            if (!ParseLong(text, seed)) { error = "--monkey wants a whole-number seed, found \"" + text + "\""; return false; }
+            if (!ParseLong(text, seed)) { error = "--monkey wants a whole-number seed, found \"" + engine::Shorten(text) + "\""; return false; }
             out.monkeySeed = static_cast<unsigned long>(seed);
         } else if (arg == "--jitter") {
             long seed;
             if (!value(text)) return false;
-            if (!ParseLong(text, seed)) { error = "--jitter wants a whole-number seed, found \"" + text + "\""; return false; }
+            if (!ParseLong(text, seed)) { error = "--jitter wants a whole-number seed, found \"" + engine::Shorten(text) + "\""; return false; }
             out.jitterSeed = static_cast<unsigned long>(seed);
         } else if (arg == "--seconds") {
             if (!value(text)) return false;
             char* end = nullptr;
             double s = std::strtod(text.c_str(), &end);
-            if (*end != '\0' || !(s > 0) || s > 1e6) { error = "--seconds wants a positive number, found \"" + text + "\""; return false; }
+            if (*end != '\0' || !(s > 0) || s > 1e6) { error = "--seconds wants a positive number, found \"" + engine::Shorten(text) + "\""; return false; }
             out.monkeySeconds = s;
         } else {
-            error = "unknown option \"" + arg + "\" (try --help)";
+            error = "unknown option \"" + engine::Shorten(arg) + "\" (try --help)";
             return false;
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -25,6 +26,9 @@ namespace {
 using engine::Json;
 
 constexpr double kDefaultTolerance = 1e-4;
+// A scenario is a test: no wait in it is longer than an hour of game time.
+constexpr double kMaxSeconds = 3600;
+constexpr long kMaxFrames = 216000;  // an hour at 60 frames a second
 constexpr glm::vec2 kReferenceScreen{1280, 720};
 
 // An invalid scenario (exit 2).
@@ -120,22 +124,25 @@ private:
     void Validate(const Json& data) {
         if (!data.is_object()) throw Invalid{"a scenario is an object, found " + Show(data)};
         for (auto& [key, value] : data.items()) {
-            if (!kTopKeys.count(key)) throw Invalid{"unknown key \"" + key + "\""};
+            if (!kTopKeys.count(key)) throw Invalid{"unknown key \"" + engine::Shorten(key) + "\""};
         }
         if (data.contains("scene") == data.contains("sceneFile")) throw Invalid{"wants \"scene\" or \"sceneFile\""};
         if (data.contains("scene") && !data["scene"].is_string()) throw Invalid{"\"scene\" wants a name"};
         if (data.contains("sceneFile") && !data["sceneFile"].is_string()) throw Invalid{"\"sceneFile\" wants a path"};
-        if (data.contains("buildIndex") && !data["buildIndex"].is_number_integer()) throw Invalid{"\"buildIndex\" wants a whole number"};
+        if (data.contains("buildIndex") && !FitsInt(data["buildIndex"])) throw Invalid{"\"buildIndex\" wants a whole number"};
         if (data.contains("prefs")) {
             if (!data["prefs"].is_object()) throw Invalid{"\"prefs\" wants {key: whole number}"};
             for (auto& [key, value] : data["prefs"].items()) {
-                if (!value.is_number_integer()) throw Invalid{"prefs \"" + key + "\" wants a whole number"};
+                if (!FitsInt(value)) {
+                    throw Invalid{"prefs \"" + engine::Shorten(key) + "\" wants a whole number from -2147483648 to 2147483647, found " +
+                                  Show(value)};
+                }
             }
         }
         if (data.contains("flags")) {
             if (!data["flags"].is_object()) throw Invalid{"\"flags\" wants {\"Class.field\": value}"};
             for (auto& [key, value] : data["flags"].items()) {
-                if (!engine::Registry::Get().FindStatic(key)) throw Invalid{"flags: no flag \"" + key + "\""};
+                if (!engine::Registry::Get().FindStatic(key)) throw Invalid{"flags: no flag \"" + engine::Shorten(key) + "\""};
             }
         }
         if (data.contains("frameTime")) {
@@ -191,12 +198,12 @@ private:
             if (const Action* action = Find(Actions(), key)) {
                 if (found && found->modifier && key == found->modifier) continue;
                 if (found && !(action->modifier && found->name == std::string(action->modifier))) {
-                    throw Invalid{where + ": more than one action (\"" + found->name + "\" and \"" + key + "\")"};
+                    throw Invalid{where + ": more than one action (\"" + found->name + "\" and \"" + key + "\")"};  // both known names
                 }
                 found = action;
                 continue;
             }
-            if (!IsModifier(key)) throw Invalid{where + ": unknown step \"" + key + "\""};
+            if (!IsModifier(key)) throw Invalid{where + ": unknown step \"" + engine::Shorten(key) + "\""};
         }
         if (!found) throw Invalid{where + ": no action"};
         return *found;
@@ -211,13 +218,16 @@ private:
             throw Invalid{where + ": \"" + other.modifier + "\" belongs with \"" + other.name + "\""};
         }
         if (action.validate) action.validate(step, step[action.name], where);
+        if (step.contains("note") && !step["note"].is_string()) throw Invalid{where + ": \"note\" wants a string, found " + Show(step["note"])};
+        if (step.contains("arg") && !step["arg"].is_string()) throw Invalid{where + ": \"arg\" wants a string, found " + Show(step["arg"])};
+        if (step.contains("hold")) WantsSeconds(step["hold"], where, "hold");
     }
 
     static void ValidateCondition(const Json& cond, const std::string& where) {
         if (!cond.is_object()) throw Invalid{where + ": a condition is an object, found " + Show(cond)};
         for (auto& [key, value] : cond.items()) {
             const Condition* condition = Find(Conditions(), key);
-            if (!condition) throw Invalid{where + ": unknown condition \"" + key + "\""};
+            if (!condition) throw Invalid{where + ": unknown condition \"" + engine::Shorten(key) + "\""};
             if (condition->validate) condition->validate(key, value, where);
         }
     }
@@ -234,8 +244,29 @@ private:
         if (!value.is_object()) throw Invalid{where + ": \"" + action + "\" wants an object"};
     }
 
-    static void WantsDuration(const Json& value, const std::string& where, const char* action) {
-        if (!value.is_number() || value.get<double>() < 0) throw Invalid{where + ": \"" + action + "\" wants a non-negative number"};
+    // Finite, not negative, and at most an hour: 1e20 seconds must not pass as zero frames.
+    static void WantsSeconds(const Json& value, const std::string& where, const char* key) {
+        bool ok = value.is_number() && value.get<double>() >= 0 && value.get<double>() <= kMaxSeconds;
+        if (!ok) throw Invalid{where + ": \"" + key + "\" wants seconds from 0 to 3600, found " + Show(value)};
+    }
+
+    static void WantsFrames(const Json& value, const std::string& where) {
+        bool ok = (value.is_number_unsigned() && value.get<uint64_t>() <= uint64_t(kMaxFrames)) ||
+                  (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() <= kMaxFrames);
+        if (!ok) throw Invalid{where + ": \"frames\" wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", found " + Show(value)};
+    }
+
+    static bool FitsInt(const Json& value) {
+        if (value.is_number_unsigned()) return value.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max());
+        if (!value.is_number_integer()) return false;
+        int64_t v = value.get<int64_t>();
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    }
+
+    // A number, or [number, tolerance].
+    static void WantsNumberOrTolerance(const std::string& key, const Json& value, const std::string& where) {
+        bool pair = value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number();
+        if (!value.is_number() && !pair) throw Invalid{where + ": \"" + key + "\" wants a number or [number, tolerance], found " + Show(value)};
     }
 
     template <void (Runner::*Fn)(const std::string&, const Json&)>
@@ -293,6 +324,9 @@ private:
         } catch (const engine::Json::exception& e) {
             // A value of the wrong kind that no check above caught: still an invalid scenario.
             code = Report(2, "scenario " + m_file + ": step " + std::to_string(m_step) + ": " + e.what());
+        }
+        if (!events.FinishTrace() && code == 0) {
+            code = Report(1, "scenario " + m_file + ": the trace " + m_options.trace + " could not be written");
         }
         m_events = nullptr;
         m_engine = nullptr;
@@ -696,14 +730,15 @@ private:
 
 const std::vector<Runner::Action>& Runner::Actions() {
     static const std::vector<Action> table = {
-        {"frames", nullptr, [](const Json&, const Json& value, const std::string& where) { WantsDuration(value, where, "frames"); },
+        {"frames", nullptr, [](const Json&, const Json& value, const std::string& where) { WantsFrames(value, where); },
          [](Runner& r, const Json&, const Json& value) { r.RunFrames(value.get<long>()); }},
-        {"seconds", nullptr, [](const Json&, const Json& value, const std::string& where) { WantsDuration(value, where, "seconds"); },
+        {"seconds", nullptr, [](const Json&, const Json& value, const std::string& where) { WantsSeconds(value, where, "seconds"); },
          [](Runner& r, const Json&, const Json& value) { r.RunFrames(r.FramesFor(value.get<double>())); }},
         {"until", "within",
          [](const Json& step, const Json& value, const std::string& where) {
              ValidateCondition(value, where);
              if (!step.contains("within") || !step["within"].is_number()) throw Invalid{where + ": \"until\" needs \"within\" seconds"};
+             WantsSeconds(step["within"], where, "within");
          },
          [](Runner& r, const Json& step, const Json& value) { r.Until(value, step["within"].get<double>()); }},
         {"tap", "hold",
@@ -720,6 +755,7 @@ const std::vector<Runner::Action>& Runner::Actions() {
         {"axis", "seconds",
          [](const Json& step, const Json& value, const std::string& where) {
              if (!value.is_object() || !step.contains("seconds")) throw Invalid{where + ": \"axis\" wants {name: value} and \"seconds\""};
+             WantsSeconds(step["seconds"], where, "seconds");
          },
          [](Runner& r, const Json& step, const Json& value) { r.Axis(value, step["seconds"].get<double>()); }},
         {"gesture", nullptr,
@@ -767,7 +803,7 @@ const std::vector<Runner::Condition>& Runner::Conditions() {
              engine::Scene* scene = r.m_engine->scene();
              return r.Compare(failure, "scene", scene ? Json(scene->name()) : Json(nullptr), value);
          }},
-        {"buildIndex", nullptr,
+        {"buildIndex", WantsNumberOrTolerance,
          [](Runner& r, const Json& value, Failed& failure) {
              engine::Scene* scene = r.m_engine->scene();
              return r.Compare(failure, "build index", scene ? Json(scene->buildIndex()) : Json(nullptr), value);
@@ -778,7 +814,7 @@ const std::vector<Runner::Condition>& Runner::Conditions() {
         {"enabled", WantsObject, EachEntry<&Runner::CheckEnabled>},
         {"fields", WantsObject, EachEntry<&Runner::CheckField>},
         {"prefs", WantsObject, EachEntry<&Runner::CheckPref>},
-        {"timeScale", nullptr,
+        {"timeScale", WantsNumberOrTolerance,
          [](Runner& r, const Json& value, Failed& failure) { return r.Compare(failure, "time scale", engine::Time::timeScale(), value); }},
         {"near", WantsObject, EachEntry<&Runner::OnObject<&Runner::CheckNear>>},
         {"anim", WantsObject, EachEntry<&Runner::CheckAnim>},
@@ -786,7 +822,11 @@ const std::vector<Runner::Condition>& Runner::Conditions() {
         {"text", WantsObject, EachEntry<&Runner::OnObject<&Runner::CheckText>>},
         {"fill", WantsObject, EachEntry<&Runner::OnObject<&Runner::CheckFill>>},
         // [degrees, tolerance] for the main camera, or {object: degrees}.
-        {"fov", nullptr,
+        {"fov",
+         [](const std::string& key, const Json& value, const std::string& where) {
+             if (!value.is_object()) WantsNumberOrTolerance(key, value, where);
+             if (value.is_number()) throw Invalid{where + ": \"fov\" wants [degrees, tolerance] or {object: degrees}, found " + Show(value)};
+         },
          [](Runner& r, const Json& value, Failed& failure) {
              if (value.is_array()) return r.CheckFov(nullptr, "main camera", value, failure);
              return EachEntry<&Runner::OnObject<&Runner::CheckObjectFov>>(r, value, failure);

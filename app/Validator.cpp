@@ -240,14 +240,22 @@ std::vector<Finding> ValidateBuild(const Options& options) {
     engineOptions.muted = true;
     engineOptions.assetDir = options.assets;
     std::vector<std::string> names;
+    std::string sceneDir;
     {
         engine::Engine engine(engineOptions);
+        sceneDir = engine.scenes().sceneDir();
         if (engine.scenes().buildList().empty()) {
             out.push_back({engine.scenes().sceneDir() + "/build.json", "", "the build list is unusable", false});
         }
         names = engine.scenes().buildList();
     }
     for (auto& name : names) ValidateScene(engineOptions, name, out);
+    // Nothing checked is not "nothing wrong".
+    bool anyFile = false;
+    for (auto& name : names) anyFile = anyFile || std::filesystem::exists(sceneDir + "/" + name + ".json");
+    if (!names.empty() && !anyFile) {
+        out.push_back({sceneDir + "/build.json", "", "no scene of the build list has a file, so nothing was checked", false});
+    }
     if (!dataDir.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(dataDir, ignored);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -11,5 +12,7 @@ using Json = nlohmann::json;
 
 // A short rendering of a value for "found ..." in messages: "fast", 3, [1,2], an object.
 std::string Describe(const Json& value);
+// text cut to at most maxBytes at a character boundary, "..." marking the cut.
+std::string Shorten(std::string_view text, size_t maxBytes = 60);
 
 } // namespace engine

@@ -1,7 +1,10 @@
 // The persistent store: integers by key in the user's data folder, one small JSON file
-// written atomically (temporary file, fsync, rename, fsync of the folder). An absent key
-// reads 0; a damaged file reads as empty with one warning and is replaced on the next write;
-// an unwritable folder keeps values in memory with one warning.
+// written atomically (a temporary file of its own, fsync, rename, fsync of the folder). An
+// absent key reads 0. A damaged file keeps its good keys, one warning naming what was
+// dropped, and its old bytes go to prefs.json.damaged before the next write replaces it. A
+// file that cannot be read (no permission, not a regular file, over 1 MiB) is warned about
+// and never replaced; an unwritable folder or no data folder at all keeps values in memory
+// with one warning.
 #pragma once
 
 #include <map>
@@ -17,8 +20,8 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteAll();
 
-    // The folder the file lives in; "" uses SDL's pref path for the application SetAppName
-    // named, or the working folder while none is named.
+    // The folder the file lives in; "" uses the folder of the application SetAppName named
+    // under XDG_DATA_HOME or HOME (none while no application is named: values stay in memory).
     static void Open(const std::string& folder = "");
     // Whose pref path "" means. The application's saves live there: renaming it loses them.
     static void SetAppName(std::string organisation, std::string application);

@@ -139,6 +139,12 @@ double ReadFiniteNumber(const Json& j) {
     return d;
 }
 
+float ReadFloat(const Json& j) {
+    double d = ReadFiniteNumber(j);
+    if (std::abs(d) > double(std::numeric_limits<float>::max())) throw FieldError::Wanted("a number within a float's range", j);
+    return static_cast<float>(d);
+}
+
 template <int N>
 glm::vec<N, float> ReadVector(const Json& j) {
     static const char* kWanted[] = {"", "", "[x, y]", "[x, y, z]", "[x, y, z, w] or [r, g, b]"};
@@ -147,6 +153,9 @@ glm::vec<N, float> ReadVector(const Json& j) {
     glm::vec<N, float> v(1.0f);
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) throw FieldError::Wanted(kWanted[N], j);
+        if (std::abs(j[i].get<double>()) > double(std::numeric_limits<float>::max())) {
+            throw FieldError::Wanted(std::string(kWanted[N]) + " within a float's range", j);
+        }
         v[int(i)] = j[i].get<float>();
     }
     return v;

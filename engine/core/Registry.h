@@ -257,11 +257,13 @@ struct FieldCodec<int32_t> {
 };
 
 double ReadFiniteNumber(const Json& j);
+// A finite number a float holds: 1e39 would silently become infinity.
+float ReadFloat(const Json& j);
 
 template <>
 struct FieldCodec<float> {
     static constexpr bool kIsReference = false;
-    static float Read(const Json& j, RefResolver&) { return static_cast<float>(ReadFiniteNumber(j)); }
+    static float Read(const Json& j, RefResolver&) { return ReadFloat(j); }
     static Json Write(float v) { return v; }
 };
 

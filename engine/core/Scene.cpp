@@ -56,14 +56,18 @@ void Scene::RemoveDestroyed() {
 const std::vector<GameObject*>& Scene::HierarchyOrder() const {
     if (m_orderVersion == m_structureVersion) return m_order;
     m_order.clear();
-    struct Walk {
-        static void Visit(GameObject* o, std::vector<GameObject*>& out) {
-            out.push_back(o);
-            for (auto* c : o->children()) Visit(c, out);
-        }
-    };
+    // Depth first, parents before children in their order, without recursion however deep.
+    std::vector<GameObject*> stack;
     for (auto& o : m_objects) {
-        if (!o->parent()) Walk::Visit(o.get(), m_order);
+        if (o->parent()) continue;
+        stack.push_back(o.get());
+        while (!stack.empty()) {
+            GameObject* next = stack.back();
+            stack.pop_back();
+            m_order.push_back(next);
+            const auto& children = next->children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+        }
     }
     m_orderVersion = m_structureVersion;
     return m_order;

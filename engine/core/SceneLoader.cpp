@@ -2,10 +2,16 @@
 // fields, then references. The first error stops the load with file/object/component/field.
 #include "engine/core/SceneLoader.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
+#include <unordered_map>
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
@@ -48,15 +54,31 @@ std::string LineAndColumn(const std::string& text, size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// The library's parser, remembering where it failed: a number too large for a double (1e999)
-// fails as out_of_range, which carries no position of its own.
+// The library's parser, remembering where it failed (a number too large for a double (1e999)
+// fails as out_of_range, which carries no position of its own) and stopping past the depth cap.
 struct PositionedParser : nlohmann::detail::json_sax_dom_parser<Json> {
     using json_sax_dom_parser::json_sax_dom_parser;
     size_t failedAt = 0;
+    int depth = 0;
+    bool tooDeep = false;
     template <class Exception>
     bool parse_error(size_t position, const std::string& token, const Exception& error) {
         failedAt = position;
         return json_sax_dom_parser::parse_error(position, token, error);
+    }
+    bool Deeper() {
+        tooDeep = ++depth > kMaxJsonDepth;
+        return !tooDeep;
+    }
+    bool start_object(size_t elements) { return Deeper() && json_sax_dom_parser::start_object(elements); }
+    bool start_array(size_t elements) { return Deeper() && json_sax_dom_parser::start_array(elements); }
+    bool end_object() {
+        --depth;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array() {
+        --depth;
+        return json_sax_dom_parser::end_array();
     }
 };
 
@@ -64,7 +86,12 @@ Json ParseText(const std::string& text, const std::string& file) {
     Json data;
     PositionedParser parser(data);
     try {
-        Json::sax_parse(text, &parser);
+        bool done = Json::sax_parse(text, &parser);
+        if (parser.tooDeep) {
+            data = nullptr;
+            throw SceneError(file + ": values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        }
+        if (!done) throw SceneError(file + ": not valid JSON");
         return data;
     } catch (const Json::exception& e) {
         std::string what = e.what();
@@ -141,6 +168,9 @@ private:
             Fail({origin, name, "", "children"}, "children belong in prefabs; give objects a \"parent\" instead");
         }
         auto [merged, prefabChildren] = Resolve(object, {origin, name}, depth);
+        if (m_records.size() >= kMaxSceneObjects) {
+            Fail(where, "the scene holds more than " + std::to_string(kMaxSceneObjects) + " objects once prefabs expand");
+        }
         m_records.push_back({merged, parentRecord, origin});
         int self = int(m_records.size()) - 1;
         if (!prefabChildren.is_array()) Fail({origin, name, "", "children"}, "wanted a list of objects");
@@ -181,11 +211,9 @@ private:
     std::pair<Json, std::string> LoadPrefab(const std::string& prefabName, const Where& where) {
         if (!IsSafeSceneName(prefabName)) Fail(where, "prefab name \"" + prefabName + "\" is not a plain name");
         std::string path = m_prefabDir + "/" + prefabName + ".json";
-        std::ifstream in(path);
-        if (!in) Fail(where, "no prefab \"" + prefabName + "\" (" + path + ")");
-        std::stringstream text;
-        text << in.rdbuf();
-        Json prefab = ParseText(text.str(), path);
+        std::error_code ignored;
+        if (!std::filesystem::exists(path, ignored)) Fail(where, "no prefab \"" + prefabName + "\" (" + path + ")");
+        Json prefab = ReadJsonFile(path);
         if (!prefab.is_object()) Fail({path}, "wanted a prefab object, found " + Describe(prefab));
         return {prefab, path};
     }
@@ -239,7 +267,10 @@ private:
         }
     }
 
+    // Linear in the objects: names are looked up in a table, and the walk up from a parent
+    // that checks for cycles stops at the depth cap.
     void LinkParents() {
+        for (size_t i = 0; i < m_objects.size(); ++i) m_firstByName.emplace(m_objects[i]->name, m_objects[i]);
         for (size_t i = 0; i < m_records.size(); ++i) {
             const Json& data = m_records[i].data;
             Where where{m_records[i].origin, m_objects[i]->name, "", "parent"};
@@ -251,22 +282,42 @@ private:
                 std::string parentName = data["parent"].get<std::string>();
                 if (!parentName.empty() && parentName[0] == '@') parentName = parentName.substr(1);
                 parent = FindByName(parentName);
-                if (!parent) Fail(where, "no object named \"" + parentName + "\"");
+                if (!parent) Fail(where, "no object named \"" + Shorten(parentName) + "\"");
             }
             if (!parent) continue;
-            if (parent == m_objects[i] || parent->IsDescendantOf(*m_objects[i])) {
-                Fail(where, "parent cycle through \"" + parent->name + "\"");
+            int above = 0;
+            for (const GameObject* p = parent; p; p = p->parent()) {
+                if (p == m_objects[i]) Fail(where, "parent cycle through \"" + parent->name + "\"");
+                if (++above > kMaxHierarchyDepth) TooDeep(where);
             }
             m_objects[i]->SetParent(parent, false);
         }
+        // Objects linked before their parents were can still stand too deep: count once, from
+        // the top down, each object's depth remembered.
+        std::unordered_map<const GameObject*, int> depth;
+        for (size_t i = 0; i < m_objects.size(); ++i) {
+            std::vector<const GameObject*> chain;
+            const GameObject* o = m_objects[i];
+            while (o && !depth.count(o)) {
+                chain.push_back(o);
+                o = o->parent();
+            }
+            int d = o ? depth[o] : -1;
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                depth[*it] = ++d;
+                if (d > kMaxHierarchyDepth) TooDeep({m_records[i].origin, (*it)->name, "", "parent"});
+            }
+        }
+    }
+
+    [[noreturn]] static void TooDeep(const Where& where) {
+        Fail(where, "parents nest deeper than " + std::to_string(kMaxHierarchyDepth) + " levels");
     }
 
     GameObject* FindByName(const std::string& name) {
         if (name.find('/') != std::string::npos) return m_scene->Find(name);
-        for (auto* object : m_objects) {
-            if (object->name == name) return object;
-        }
-        return nullptr;
+        auto it = m_firstByName.find(name);
+        return it == m_firstByName.end() ? nullptr : it->second;
     }
 
     void SetObjectData(size_t i) {
@@ -324,7 +375,11 @@ private:
         if (!data.contains("components")) return;
         const Json& components = data["components"];
         if (!components.is_array()) Fail(where, FieldError::Wanted("a list of components", components).what());
+        if (components.size() > size_t(kMaxComponentsPerObject)) {
+            Fail(where, "more than " + std::to_string(kMaxComponentsPerObject) + " components on one object");
+        }
         where.field.clear();
+        int colliders = 0;
         for (size_t c = 0; c < components.size(); ++c) {
             const Json& entry = components[c];
             if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
@@ -335,6 +390,9 @@ private:
             const TypeInfo* info = Registry::Get().Find(type);
             if (!info) Fail(where, "unknown component type");
             if (!info->create || type == "Transform" || type == "Behaviour") Fail(where, "cannot be added from a scene file");
+            if (!references && info->Is("Collider") && ++colliders > kMaxCollidersPerObject) {
+                Fail(where, "more than " + std::to_string(kMaxCollidersPerObject) + " colliders on one object");
+            }
             Component* component;
             if (!references) {
                 component = &object.AddComponent(*info);
@@ -364,17 +422,40 @@ private:
     std::vector<Record> m_records;
     std::vector<GameObject*> m_objects;
     std::map<std::pair<size_t, size_t>, Component*> m_components;
+    std::unordered_map<std::string, GameObject*> m_firstByName;
 };
 
 } // namespace
 
+// Only a regular file, and never more of it than the cap: a FIFO or a device is refused before
+// a byte is read (opened without blocking, so a FIFO with no writer cannot hang the game).
 Json ReadJsonFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw SceneError(path + ": cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseText(text.str(), path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw SceneError(path + ": cannot open the file (" + std::strerror(errno) + ")");
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw SceneError(path + ": not a regular file");
+    }
+    if (size_t(info.st_size) > kMaxJsonFileBytes) {
+        ::close(fd);
+        throw SceneError(path + ": larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MiB");
+    }
+    std::string text(size_t(info.st_size) + 1, '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (got > kMaxJsonFileBytes) throw SceneError(path + ": larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MiB");
+    text.resize(got);
+    return ParseText(text, path);
 }
+
+Json ParseJsonText(const std::string& text, const std::string& file) { return ParseText(text, file); }
 
 std::unique_ptr<Scene> SceneLoader::LoadFile(const std::string& path, int buildIndex) const {
     return LoadJson(ReadJsonFile(path), path, buildIndex);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -25,15 +26,19 @@ constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 1024;
 constexpr int kPolyRefBits = 22;  // tile and polygon bits of a 32-bit reference; the rest is salt
 
-void ReadPositive(const Json& block, const char* key, float& value) {
+// Each setting within a range far beyond any real level, so a hostile one can neither take
+// the memory nor overflow the grid's integers.
+void ReadPositive(const Json& block, const char* key, float& value, double low, double high) {
     auto it = block.find(key);
     if (it == block.end()) return;
-    if (it->is_number() && it->get<double>() > 0 && std::isfinite(it->get<double>())) {
+    if (it->is_number() && it->get<double>() >= low && it->get<double>() <= high) {
         value = it->get<float>();
         return;
     }
-    Log::Warning(std::string("settings.navmesh.") + key + ": wanted a positive number, found " +
-                 Describe(*it) + "; using " + std::to_string(value));
+    char range[64];
+    std::snprintf(range, sizeof range, "a number from %g to %g", low, high);
+    Log::Warning(std::string("settings.navmesh.") + key + ": wanted " + range + ", found " + Describe(*it) + "; using " +
+                 std::to_string(value));
 }
 
 int CeilLog2(unsigned v) {
@@ -243,14 +248,14 @@ rcConfig BaseConfig(const NavMeshSettings& s, float cs, float ch, glm::vec3 min,
 NavMeshSettings NavMeshSettings::FromJson(const Json& navmesh) {
     NavMeshSettings s;
     if (!navmesh.is_object()) return s;
-    ReadPositive(navmesh, "agentRadius", s.agentRadius);
-    ReadPositive(navmesh, "agentHeight", s.agentHeight);
-    ReadPositive(navmesh, "agentMaxClimb", s.agentMaxClimb);
-    ReadPositive(navmesh, "agentMaxSlope", s.agentMaxSlope);
-    ReadPositive(navmesh, "cellSize", s.cellSize);
-    ReadPositive(navmesh, "cellHeight", s.cellHeight);
+    ReadPositive(navmesh, "agentRadius", s.agentRadius, 0.01, 5);
+    ReadPositive(navmesh, "agentHeight", s.agentHeight, 0.01, 20);
+    ReadPositive(navmesh, "agentMaxClimb", s.agentMaxClimb, 0.001, 10);
+    ReadPositive(navmesh, "agentMaxSlope", s.agentMaxSlope, 0.001, 89);
+    ReadPositive(navmesh, "cellSize", s.cellSize, 0.05, 10);
+    ReadPositive(navmesh, "cellHeight", s.cellHeight, 0.01, 10);
     float tile = static_cast<float>(s.tileSize);
-    ReadPositive(navmesh, "tileSize", tile);
+    ReadPositive(navmesh, "tileSize", tile, 16, 1024);
     s.tileSize = std::clamp(static_cast<int>(tile), 16, 1024);
     s.agentMaxSlope = std::min(s.agentMaxSlope, 89.0f);
     return s;
@@ -357,8 +362,18 @@ bool NavMesh::Build(const NavGeometry& geometry, const NavMeshSettings& settings
     geometry.Bounds(min, max);
 
     const float extent = std::max(max.x - min.x, max.z - min.z);
-    m_cellSize = settings.cellSize > 0 ? settings.cellSize
-                                       : std::max(0.1f, extent / static_cast<float>(NavMeshSettings::kMaxGridCells));
+    if (!std::isfinite(extent) || !std::isfinite(max.y - min.y)) {
+        Log::Warning("the navmesh floor reaches past a float's range; no navmesh built");
+        return false;
+    }
+    const float coarsest = extent / static_cast<float>(NavMeshSettings::kMaxGridCells);
+    m_cellSize = settings.cellSize > 0 ? settings.cellSize : std::max(0.1f, coarsest);
+    if (m_cellSize < coarsest) {
+        Log::Warning("settings.navmesh.cellSize: " + std::to_string(m_cellSize) + " makes a grid of more than " +
+                     std::to_string(NavMeshSettings::kMaxGridCells) + " cells a side for this level; using " +
+                     std::to_string(coarsest));
+        m_cellSize = coarsest;
+    }
     const float ch = settings.cellHeight > 0 ? settings.cellHeight : m_cellSize * 0.5f;
     const rcConfig cfg = BaseConfig(settings, m_cellSize, ch, min, max);
 

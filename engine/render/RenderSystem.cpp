@@ -97,10 +97,35 @@ bool RenderSystem::DisplayAvailable() {
     return real;
 }
 
+namespace {
+
+// The OpenGL version a display offers when asked for no particular one, as "2.1" ("" when it
+// offers none): what a player's machine has, for the message that says it is not enough.
+std::string OfferedGlVersion(SDL_Window* window) {
+    SDL_GL_ResetAttributes();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return "";
+    std::string version;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlVersion = 0x1F02;
+    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+        if (const unsigned char* text = get(kGlVersion)) {
+            int major = 0, minor = 0;
+            if (std::sscanf(reinterpret_cast<const char*>(text), "%d.%d", &major, &minor) == 2) {
+                version = std::to_string(major) + "." + std::to_string(minor);
+            }
+        }
+    }
+    SDL_GL_DeleteContext(context);
+    return version;
+}
+
+} // namespace
+
 bool RenderSystem::OpenWindow() {
     Input::ConfigureSdlHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Error(std::string("no window: ") + SDL_GetError());
+        m_failure = std::string("the display cannot be opened (") + SDL_GetError() + ")";
         return false;
     }
     m_videoStarted = true;
@@ -115,12 +140,15 @@ bool RenderSystem::OpenWindow() {
     m_window = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.windowWidth, 64),
                                 std::max(options.windowHeight, 64), flags);
     if (!m_window) {
-        Log::Error(std::string("no window: ") + SDL_GetError());
+        m_failure = "this game needs a window with OpenGL 3.3, and the display gave none (" + std::string(SDL_GetError()) + ")";
         return false;
     }
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
-        Log::Error(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+        std::string offered = OfferedGlVersion(m_window);
+        m_failure = "this game needs OpenGL 3.3; your display offers " + (offered.empty() ? std::string("no OpenGL") : offered);
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
         return false;
     }
     SDL_GL_MakeCurrent(m_window, m_context);

@@ -43,6 +43,8 @@ public:
 
     // Set when the window and its GL context work.
     bool hasWindow() const { return m_window != nullptr && m_renderer != nullptr; }
+    // Without a window: why, in one sentence a player understands.
+    const std::string& failure() const { return m_failure; }
 
     // After frames more rendered frames (at least 1), writes path and quits.
     void RequestScreenshot(std::string path, int frames = 60);
@@ -87,6 +89,7 @@ private:
     bool m_fullscreen = false;
     bool m_debugView = false;
     bool m_videoStarted = false;
+    std::string m_failure;
     std::string m_screenshotPath;
     int m_screenshotFrames = 0;
     bool m_screenshotOk = true;

@@ -9,7 +9,7 @@
 #include "engine/flow/Flowchart.h"
 #include "game/guards/Enemy1AI.h"
 #include "game/guards/Enemy2AI.h"
-#include "game/levels/KeyAndKeypad.h"
+#include "game/levels/KeypadLevel.h"
 
 namespace {
 
@@ -32,11 +32,11 @@ void Level1Manager::Start() {
 // The full memory collection every 30 frames has no counterpart here: nothing is collected.
 void Level1Manager::Update() {
     ReadDeviceVariables();
-    levels::ShowKey(IsKeyFound, KeyImage, KeyObject);
+    ShowKey(IsKeyFound);
     RunClock();
     RunMusicSystem1();
     RunMusicSystem2();
-    levels::OpenKeypadWhenDone(IsKeyFound, IsExitFound, KeypadCanvas);
+    OpenKeypadWhenDone(IsKeyFound, IsExitFound);
 }
 
 void Level1Manager::ReadDeviceVariables() {

@@ -3,7 +3,7 @@
 // the key is held and the exit reached.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "game/levels/KeypadLevel.h"
 #include "game/shell/LevelFlags.h"
 
 namespace engine {
@@ -12,7 +12,7 @@ class Flowchart;
 class GameObject;
 }
 
-class Level1Manager : public engine::Behaviour, public shell::Level1Flags {
+class Level1Manager : public KeypadLevel, public shell::Level1Flags {
     TIPTOE_REGISTERED(Level1Manager);
 
 protected:
@@ -26,18 +26,17 @@ public:
     engine::GameObject* Player = nullptr;        // no step reads it
     engine::GameObject* Enemy1 = nullptr;        // answers the clock and music system 1
     engine::GameObject* Enemy2 = nullptr;        // answers music system 2
-    engine::GameObject* KeyObject = nullptr;
+    // KeyObject comes with KeypadLevel, here in the field order.
     engine::GameObject* ClockObject = nullptr;   // animates with "CanAnimate"
     engine::GameObject* MusicSystem1 = nullptr;  // animates with "CanAnimate"
     engine::GameObject* MusicSystem2 = nullptr;  // no step reads it
-    engine::GameObject* KeypadCanvas = nullptr;
+    // KeypadCanvas comes with KeypadLevel, here in the field order.
 private:
     bool IsClockInteracted = false;
     bool IsSound1Interacted = false;
     bool IsSound2Interacted = false;
-public:
-    // IsKeyFound and IsExitFound come with Level1Flags, between these fields.
-    engine::GameObject* KeyImage = nullptr;
+    // IsKeyFound, KeyImage and IsExitFound come with Level1Flags and KeypadLevel, here in the
+    // field order.
 
 private:
     void ReadDeviceVariables();

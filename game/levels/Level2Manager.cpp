@@ -2,7 +2,7 @@
 #include "game/levels/Level2Manager.h"
 
 #include "engine/core/Registry.h"
-#include "game/levels/KeyAndKeypad.h"
+#include "game/levels/KeypadLevel.h"
 
 void Level2Manager::Start() {
     levels::StartLevel(2);
@@ -11,8 +11,8 @@ void Level2Manager::Start() {
 }
 
 void Level2Manager::Update() {
-    levels::ShowKey(IsKeyFound, KeyImage, KeyObject);
-    levels::OpenKeypadWhenDone(IsKeyFound, IsExitFound, KeypadCanvas);
+    ShowKey(IsKeyFound);
+    OpenKeypadWhenDone(IsKeyFound, IsExitFound);
 }
 
 TIPTOE_REGISTER(Level2Manager) {

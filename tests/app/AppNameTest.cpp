@@ -1,5 +1,5 @@
-// The saves stay where they have always been: the application's name picks SDL's pref folder
-// for it, and with no name given the store keeps to the working folder.
+// The saves stay where they have always been: the application's name picks the pref folder
+// SDL gave earlier versions, and with no name given the store keeps values in memory.
 #include <filesystem>
 #include <string>
 
@@ -19,7 +19,7 @@ TEST(AppNameTest, SavesLiveInTheApplicationsPrefFolder) {
 
     engine::Prefs::SetAppName("", "");
     engine::Prefs::Open();
-    EXPECT_EQ(engine::Prefs::filePath(), "./prefs.json");
+    EXPECT_EQ(engine::Prefs::filePath(), "");
 
     engine::Prefs::SetAppName(app::kOrganisation, app::kApplication);
     engine::Prefs::Open();

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/view/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/view/MeshRenderer.h"
 #include "fixtures/game/player/PlayerScene.h"
 #include "game/player/CameraFollower.h"
 #include "game/player/InteractionScript.h"

@@ -6,13 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <thread>
 
+#include "app/AppName.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -155,6 +161,252 @@ TEST(PrefsDurability, DamagedFileReadsAsEmptyWithOneWarning) {
         EXPECT_EQ(engine::Prefs::GetInt("Level"), 5);
         EXPECT_EQ(warnings.count(), 1);
     }
+    fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// Log lines at warning level while it lives.
+class Warnings {
+public:
+    Warnings() {
+        m_id = engine::Log::AddListener([this](engine::LogLevel level, const std::string& line) {
+            if (level == engine::LogLevel::Warning) lines.push_back(line);
+        });
+    }
+    ~Warnings() { engine::Log::RemoveListener(m_id); }
+    std::string All() const {
+        std::string all;
+        for (auto& line : lines) all += line + "\n";
+        return all;
+    }
+    std::vector<std::string> lines;
+
+private:
+    int m_id = 0;
+};
+
+TEST(PrefsDurability, OneBadKeyIsDroppedAloneAndTheDamagedFileIsKeptBeside) {
+    fs::path folder = FreshFolder("badkey");
+    const std::string original = R"({"Level": 2, "Volume": 0.5, "Stars": "SECRET-BYTES"})";
+    std::ofstream(folder / "prefs.json") << original;
+    Warnings warnings;
+    engine::Prefs::Open(folder.string());
+    EXPECT_EQ(engine::Prefs::GetInt("Level"), 2);
+    EXPECT_FALSE(engine::Prefs::HasKey("Volume"));
+    EXPECT_FALSE(engine::Prefs::HasKey("Stars"));
+    ASSERT_EQ(warnings.lines.size(), 1u) << warnings.All();
+    EXPECT_NE(warnings.lines[0].find("\"Volume\""), std::string::npos) << warnings.lines[0];
+    EXPECT_NE(warnings.lines[0].find("\"Stars\""), std::string::npos) << warnings.lines[0];
+    EXPECT_EQ(warnings.lines[0].find("SECRET"), std::string::npos) << "the file's bytes are not echoed";
+    EXPECT_FALSE(fs::exists(folder / "prefs.json.damaged")) << "nothing is written before a save";
+
+    engine::Prefs::SetInt("Sound", 1);
+    EXPECT_EQ(ReadWhole(folder / "prefs.json.damaged"), original);
+    EXPECT_EQ(engine::Json::parse(ReadWhole(folder / "prefs.json")), engine::Json::parse(R"({"Level": 2, "Sound": 1})"));
+    engine::Prefs::SetInt("Sound", 0);
+    EXPECT_EQ(ReadWhole(folder / "prefs.json.damaged"), original) << "kept once, not overwritten by later saves";
+    fs::remove_all(folder);
+}
+
+TEST(PrefsDurability, DamagedBytesAreNeverEchoed) {
+    fs::path folder = FreshFolder("echo");
+    // A bad key is named (it is what was dropped), its value never; other bytes never appear.
+    const std::pair<std::string, bool> cases[] = {{"{\"Level\": SECRET-BYTES", false},
+                                                  {"SECRET-BYTES", false},
+                                                  {"[\"SECRET-BYTES\"]", false},
+                                                  {"{\"Level\": \"SECRET-BYTES\"}", false},
+                                                  {"{\"SECRET-KEY\": 1.5}", true}};
+    for (const auto& [text, namesKey] : cases) {
+        SCOPED_TRACE(text);
+        std::ofstream(folder / "prefs.json", std::ios::trunc) << text;
+        Warnings warnings;
+        engine::Prefs::Open(folder.string());
+        ASSERT_EQ(warnings.lines.size(), 1u) << warnings.All();
+        EXPECT_NE(warnings.lines[0].find("is damaged"), std::string::npos) << warnings.lines[0];
+        EXPECT_EQ(warnings.lines[0].find("SECRET") != std::string::npos, namesKey) << warnings.lines[0];
+    }
+    fs::remove_all(folder);
+}
+
+// A file the game cannot read is warned about, left as it is, and never read without end.
+TEST(PrefsDurability, FilesThatCannotBeReadAreRefusedAndLeftAsTheyAre) {
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path&)> make;  // false: not possible here (skipped)
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "not a regular file"},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); return true; }, "not a regular file"},
+        {"a folder", [](const fs::path& p) { return fs::create_directory(p); }, "not a regular file"},
+        {"two megabytes", [](const fs::path& p) { std::ofstream(p) << "{\"Level\": 1" << std::string(2 << 20, ' ') << "}"; return true; },
+         "larger than 1 MiB"},
+        {"no read permission",
+         [](const fs::path& p) {
+             std::ofstream(p) << "{\"Level\": 4}";
+             ::chmod(p.c_str(), 0200);
+             return ::geteuid() != 0;  // root reads it anyway
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path folder = FreshFolder("refused");
+        fs::path file = folder / "prefs.json";
+        if (!c.make(file)) continue;
+        auto before = fs::symlink_status(file).type();
+        auto sizeBefore = fs::is_regular_file(fs::symlink_status(file)) ? fs::file_size(file) : 0;
+        Warnings warnings;
+        engine::Prefs::Open(folder.string());
+        EXPECT_EQ(engine::Prefs::GetInt("Level", -1), -1);
+        engine::Prefs::SetInt("Level", 3);
+        EXPECT_EQ(engine::Prefs::GetInt("Level"), 3) << "play goes on with progress in memory";
+        ASSERT_EQ(warnings.lines.size(), 1u) << warnings.All();
+        EXPECT_NE(warnings.lines[0].find("cannot read saved progress in " + file.string()), std::string::npos) << warnings.lines[0];
+        EXPECT_NE(warnings.lines[0].find(c.why), std::string::npos) << warnings.lines[0];
+        EXPECT_EQ(fs::symlink_status(file).type(), before) << "the file is not replaced";
+        if (sizeBefore) {
+            EXPECT_EQ(fs::file_size(file), sizeBefore);
+        }
+        engine::Prefs::DeleteAll();
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << "nor deleted";
+        ::chmod(file.c_str(), 0644);
+        fs::remove_all(folder);
+    }
+}
+
+// Sets environment variables for its life, restoring them after.
+class ScopedEnvironment {
+public:
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else ::unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST(PrefsDurability, DataFolderComesFromXdgOrHomeAndNeverTheWorkingFolder) {
+    fs::path base = FreshFolder("xdg");
+    fs::path cwd = base / "cwd";
+    fs::create_directories(cwd);
+    std::ofstream(base / "plain-file") << "not a folder";
+    fs::path oldCwd = fs::current_path();
+    fs::current_path(cwd);
+    struct Case {
+        const char* name;
+        std::optional<std::string> xdg, home;
+        std::string expectedFile;  // "" for progress in memory
+    };
+    // Named as the game names itself; its saves stay where earlier versions put them.
+    engine::Prefs::SetAppName(app::kOrganisation, app::kApplication);
+    const Case cases[] = {
+        {"XDG data folder", (base / "xdg").string(), (base / "home").string(), (base / "xdg/Tiptoe/tiptoe/prefs.json").string()},
+        {"HOME when XDG is unset", std::nullopt, (base / "home").string(), (base / "home/.local/share/Tiptoe/tiptoe/prefs.json").string()},
+        {"a relative XDG is ignored", std::string("rel"), (base / "home2").string(),
+         (base / "home2/.local/share/Tiptoe/tiptoe/prefs.json").string()},
+        {"neither", std::nullopt, std::nullopt, ""},
+        {"a relative HOME", std::nullopt, std::string("."), ""},
+        {"an unwritable HOME", std::nullopt, (base / "plain-file/home").string(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment env;
+        env.Set("TIPTOE_DATA_DIR", nullptr);
+        env.Set("XDG_DATA_HOME", c.xdg ? c.xdg->c_str() : nullptr);
+        env.Set("HOME", c.home ? c.home->c_str() : nullptr);
+        Warnings warnings;
+        engine::Prefs::Open();
+        engine::Prefs::SetInt("Level", 2);
+        engine::Prefs::SetInt("Level", 3);
+        EXPECT_EQ(engine::Prefs::GetInt("Level"), 3);
+        EXPECT_TRUE(fs::is_empty(cwd)) << "nothing lands in the working folder";
+        if (c.expectedFile.empty()) {
+            ASSERT_EQ(warnings.lines.size(), 1u) << warnings.All();
+            EXPECT_NE(warnings.lines[0].find("progress cannot be saved"), std::string::npos) << warnings.lines[0];
+        } else {
+            EXPECT_TRUE(warnings.lines.empty()) << warnings.All();
+            EXPECT_EQ(engine::Prefs::filePath(), c.expectedFile);
+            EXPECT_EQ(engine::Json::parse(ReadWhole(c.expectedFile)), engine::Json::parse(R"({"Level": 3})"));
+        }
+    }
+    // A program that names no application saves nowhere.
+    {
+        ScopedEnvironment env;
+        env.Set("TIPTOE_DATA_DIR", nullptr);
+        env.Set("XDG_DATA_HOME", (base / "xdg").string().c_str());
+        engine::Prefs::SetAppName("", "");
+        Warnings warnings;
+        engine::Prefs::Open();
+        engine::Prefs::SetInt("Level", 2);
+        EXPECT_EQ(engine::Prefs::filePath(), "");
+        EXPECT_EQ(warnings.lines.size(), 1u) << warnings.All();
+        EXPECT_TRUE(fs::is_empty(cwd)) << "nothing lands in the working folder";
+    }
+    fs::current_path(oldCwd);
+    fs::remove_all(base);
+}
+
+// Two games on one folder: each write has its own temporary file, so a reader only ever sees
+// a whole file and no save fails.
+TEST(PrefsDurability, TwoWritersOnOneFolderNeverShowAPartialFile) {
+    fs::path folder = FreshFolder("two-writers");
+    std::ofstream(folder / "prefs.json") << "{\"Level\": 0}\n";
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 2; ++w) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            engine::Log::SetPrintLevel(engine::LogLevel::Off);
+            int failures = 0;
+            engine::Log::AddListener([&failures](engine::LogLevel, const std::string& line) {
+                if (line.find("cannot save progress") != std::string::npos) ++failures;
+            });
+            engine::Prefs::Open(folder.string());
+            for (int i = 0; i < 300; ++i) engine::Prefs::SetInt(w ? "Sound" : "Level", i);
+            ::_exit(failures ? 1 : 0);
+        }
+        writers.push_back(child);
+    }
+    int reads = 0, bad = 0;
+    std::string badText;
+    std::map<pid_t, int> codes;
+    auto running = [&] {
+        for (pid_t pid : writers) {
+            int status = 0;
+            if (codes.count(pid)) continue;
+            if (::waitpid(pid, &status, WNOHANG) == 0) return true;
+            codes[pid] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return false;
+    };
+    while (running()) {
+        std::string text = ReadWhole(folder / "prefs.json");
+        ++reads;
+        engine::Json data = engine::Json::parse(text, nullptr, false);
+        if (!data.is_object()) {
+            ++bad;
+            badText = text;
+        }
+    }
+    for (pid_t pid : writers) EXPECT_EQ(codes[pid], 0) << "a writer could not save";
+    EXPECT_EQ(bad, 0) << "of " << reads << " reads; one was: \"" << badText << "\"";
+    engine::Json last = engine::Json::parse(ReadWhole(folder / "prefs.json"), nullptr, false);
+    EXPECT_TRUE(last.is_object() && (last.contains("Level") || last.contains("Sound"))) << last;
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"prefs.json"}) << "no temporary file is left";
     fs::remove_all(folder);
 }
 

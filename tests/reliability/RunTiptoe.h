@@ -2,6 +2,7 @@
 // collects its exit code and output.
 #pragma once
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace reliability {
+
+constexpr int kSanitizerExit = 86;
 
 struct Run {
     int exitCode = -1;
@@ -37,7 +40,8 @@ inline std::string ReadAll(const std::filesystem::path& path) {
 // env: variables to set; nullopt removes one.
 using Environment = std::map<std::string, std::optional<std::string>>;
 
-inline Run RunTiptoe(const std::vector<std::string>& args, const Environment& env = {}) {
+// timeoutSeconds > 0: a run still going then is killed (exit code 128 + SIGKILL).
+inline Run RunTiptoe(const std::vector<std::string>& args, const Environment& env = {}, int timeoutSeconds = 0) {
     static int counter = 0;
     std::filesystem::path base = std::filesystem::temp_directory_path() /
                                  ("tiptoe-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -48,6 +52,13 @@ inline Run RunTiptoe(const std::vector<std::string>& args, const Environment& en
         for (auto& [name, value] : env) {
             if (value) ::setenv(name.c_str(), value->c_str(), 1);
             else ::unsetenv(name.c_str());
+        }
+        // A sanitizer report exits kSanitizerExit, so a crash never passes for an ordinary
+        // failure (1) or an invalid scenario (2), nor one of those for a crash.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            const char* old = std::getenv(name);
+            std::string options = old && *old ? std::string(old) + ":" : "";
+            ::setenv(name, (options + "exitcode=" + std::to_string(kSanitizerExit)).c_str(), 1);
         }
         if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr)) ::_exit(126);
         std::vector<char*> argv;
@@ -60,7 +71,21 @@ inline Run RunTiptoe(const std::vector<std::string>& args, const Environment& en
     }
     Run run;
     int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child) run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    bool reaped = false;
+    if (child > 0 && timeoutSeconds > 0) {
+        for (int waited = 0; !reaped; ++waited) {
+            reaped = ::waitpid(child, &status, WNOHANG) == child;
+            if (reaped) break;
+            if (waited >= timeoutSeconds * 20) {
+                ::kill(child, SIGKILL);
+                break;
+            }
+            ::usleep(50000);
+        }
+    }
+    if (child > 0 && (reaped || ::waitpid(child, &status, 0) == child)) {
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     run.out = ReadAll(outFile);
     run.err = ReadAll(errFile);
     std::filesystem::remove(outFile);

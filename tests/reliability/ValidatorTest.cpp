@@ -91,4 +91,13 @@ TEST(Validator, MissingFilesAloneOnlyWarn) {
     fs::remove_all(assets);
 }
 
+TEST(Validator, ABuildListWithNoSceneFileIsAFinding) {
+    fs::path assets = MakeAssets("nofiles", R"({"scenes": ["Ghost", "Phantom"]})");
+    reliability::Run run = reliability::RunTiptoe({"--validate", "--assets", assets.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("no scene of the build list has a file, so nothing was checked"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("validate: 1 finding, 2 warnings"), std::string::npos) << run.out;
+    fs::remove_all(assets);
+}
+
 } // namespace

@@ -1,7 +1,10 @@
 // The persistent store: values survive reopening, a damaged file reads as empty and is replaced,
 // writes leave no temporary file, and an unwritable folder keeps values in memory.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -111,10 +114,20 @@ TEST_F(PrefsTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(ReadAll(path), "second\n");
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"data.json"});
 
-    // A failed write leaves the old file as it was.
-    std::filesystem::create_directory(dir / "data.json.tmp");
-    EXPECT_FALSE(engine::Prefs::WriteFileAtomically(path, "third\n"));
+    // A failed write (here: past the file size limit, which binds root too) leaves the old
+    // file as it was and no temporary file behind.
+    struct rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    struct rlimit tiny = limit;
+    tiny.rlim_cur = 2;
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    bool written = engine::Prefs::WriteFileAtomically(path, "third\n");
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
     EXPECT_EQ(ReadAll(path), "second\n");
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"data.json"});
     EXPECT_FALSE(engine::Prefs::WriteFileAtomically(dir / "no/such/folder/data.json", "x"));
 }
 

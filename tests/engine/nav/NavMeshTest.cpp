@@ -67,7 +67,7 @@ TEST_F(NavMeshTest, BadSettingIsLoggedAndDefaultKept) {
     const engine::NavMeshSettings s = engine::NavMeshSettings::FromJson({{"agentRadius", "wide"}, {"agentHeight", -2}});
     EXPECT_FLOAT_EQ(s.agentRadius, 0.4f);
     EXPECT_FLOAT_EQ(s.agentHeight, 1.8f);
-    EXPECT_EQ(engine::Log::Count("settings.navmesh.agentRadius: wanted a positive number, found \"wide\"; using 0.400000"),
+    EXPECT_EQ(engine::Log::Count("settings.navmesh.agentRadius: wanted a number from 0.01 to 5, found \"wide\"; using 0.400000"),
               1);
 }
 

@@ -1,5 +1,5 @@
-// The key display, the keypad and the level's start, for every level manager.
-#include "game/levels/KeyAndKeypad.h"
+// The level's start, the key display and the keypad, for every level manager.
+#include "game/levels/KeypadLevel.h"
 
 #include "engine/core/ConfigFault.h"
 #include "engine/core/GameObject.h"
@@ -13,12 +13,14 @@ void StartLevel(int number) {
     engine::Time::SetTimeScale(1);
 }
 
-void ShowKey(bool keyFound, engine::GameObject* KeyImage, engine::GameObject* KeyObject) {
+} // namespace levels
+
+void KeypadLevel::ShowKey(bool keyFound) {
     engine::Require(KeyImage, "KeyImage").SetActive(keyFound);
     engine::Require(KeyObject, "KeyObject").SetActive(!keyFound);
 }
 
-void OpenKeypadWhenDone(bool keyFound, bool exitFound, engine::GameObject* KeypadCanvas) {
+void KeypadLevel::OpenKeypadWhenDone(bool keyFound, bool exitFound) {
     auto& keypad = engine::Require(KeypadCanvas, "KeypadCanvas");
     if (keyFound && exitFound) {
         keypad.SetActive(true);
@@ -27,5 +29,3 @@ void OpenKeypadWhenDone(bool keyFound, bool exitFound, engine::GameObject* Keypa
         keypad.SetActive(false);
     }
 }
-
-} // namespace levels
