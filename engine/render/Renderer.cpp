@@ -105,6 +105,8 @@ struct Renderer::Lighting : SceneLighting {
 
 Renderer::Renderer() {
     m_litProgram = gl::MakeProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
+    m_viewProgram = gl::MakeProgram("lit view", shaders::ViewShaded(shaders::kLitVertex).c_str(),
+                                    shaders::ViewShaded(shaders::kLitFragment).c_str());
     m_depthProgram = gl::MakeProgram("depth", shaders::kDepthVertex, shaders::kDepthFragment);
     m_lineProgram = gl::MakeProgram("lines", shaders::kLineVertex, shaders::kLineFragment);
 
@@ -150,6 +152,7 @@ Renderer::~Renderer() {
     glDeleteFramebuffers(1, &m_shadowFbo);
     glDeleteTextures(1, &m_shadowMap);
     glDeleteProgram(m_litProgram);
+    glDeleteProgram(m_viewProgram);
     glDeleteProgram(m_depthProgram);
     glDeleteProgram(m_lineProgram);
 }
@@ -410,13 +413,20 @@ void Renderer::DrawMesh(const GpuMesh& mesh) {
 }
 
 void Renderer::DrawItems(const std::vector<Item>& items) {
-    GLint model = Uniform(m_litProgram, "u_model");
-    GLint normalMatrix = Uniform(m_litProgram, "u_normalMatrix");
-    GLint colour = Uniform(m_litProgram, "u_colour");
-    GLint emissive = Uniform(m_litProgram, "u_emissive");
-    GLint twoSided = Uniform(m_litProgram, "u_twoSided");
-    GLint viewShaded = Uniform(m_litProgram, "u_viewShaded");
+    GLuint program = 0;
+    GLint model = -1, normalMatrix = -1, colour = -1, emissive = -1, twoSided = -1;
     for (const Item& item : items) {
+        // Only what is shaded as a view pays for its texture coordinates.
+        GLuint wanted = item.viewShaded ? m_viewProgram : m_litProgram;
+        if (wanted != program) {
+            program = wanted;
+            glUseProgram(program);
+            model = Uniform(program, "u_model");
+            normalMatrix = Uniform(program, "u_normalMatrix");
+            colour = Uniform(program, "u_colour");
+            emissive = Uniform(program, "u_emissive");
+            twoSided = Uniform(program, "u_twoSided");
+        }
         if (item.twoSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -428,7 +438,6 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
         glUniform4fv(colour, 1, glm::value_ptr(item.colour));
         glUniform1f(emissive, item.emissive);
         glUniform1i(twoSided, item.twoSided ? 1 : 0);
-        glUniform1i(viewShaded, item.viewShaded ? 1 : 0);
         DrawMesh(*item.mesh);
     }
 }
@@ -460,25 +469,27 @@ void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* came
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DropUnusedDynamicMeshes();
-    if (!camera || !m_litProgram) return;
+    if (!camera || !m_litProgram || !m_viewProgram) return;
 
-    glUseProgram(m_litProgram);
-    SetMatrix(m_litProgram, "u_viewProj", m_viewProj);
-    SetMatrix(m_litProgram, "u_lightViewProj", shadow.viewProj);
-    SetVec3(m_litProgram, "u_cameraPos", eye);
-    SetVec3(m_litProgram, "u_sky", light.sky);
-    SetVec3(m_litProgram, "u_ground", light.ground);
-    SetVec3(m_litProgram, "u_towardsSun", light.towardsSun);
-    SetVec3(m_litProgram, "u_sunColour", light.sunColour);
-    SetVec3(m_litProgram, "u_fogColour", light.fogColour);
-    glUniform1f(Uniform(m_litProgram, "u_fogDensity"), light.fogDensity);
-    glUniform1i(Uniform(m_litProgram, "u_pointCount"), light.pointCount);
-    glUniform4fv(Uniform(m_litProgram, "u_pointPos"), kMaxPointLights, glm::value_ptr(light.pointPos[0]));
-    glUniform4fv(Uniform(m_litProgram, "u_pointColour"), kMaxPointLights, glm::value_ptr(light.pointColour[0]));
-    glUniform3fv(Uniform(m_litProgram, "u_pointDir"), kMaxPointLights, glm::value_ptr(light.pointDir[0]));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_shadowMap);
-    glUniform1i(Uniform(m_litProgram, "u_shadowMap"), 0);
+    for (GLuint program : {m_litProgram, m_viewProgram}) {
+        glUseProgram(program);
+        SetMatrix(program, "u_viewProj", m_viewProj);
+        SetMatrix(program, "u_lightViewProj", shadow.viewProj);
+        SetVec3(program, "u_cameraPos", eye);
+        SetVec3(program, "u_sky", light.sky);
+        SetVec3(program, "u_ground", light.ground);
+        SetVec3(program, "u_towardsSun", light.towardsSun);
+        SetVec3(program, "u_sunColour", light.sunColour);
+        SetVec3(program, "u_fogColour", light.fogColour);
+        glUniform1f(Uniform(program, "u_fogDensity"), light.fogDensity);
+        glUniform1i(Uniform(program, "u_pointCount"), light.pointCount);
+        glUniform4fv(Uniform(program, "u_pointPos"), kMaxPointLights, glm::value_ptr(light.pointPos[0]));
+        glUniform4fv(Uniform(program, "u_pointColour"), kMaxPointLights, glm::value_ptr(light.pointColour[0]));
+        glUniform3fv(Uniform(program, "u_pointDir"), kMaxPointLights, glm::value_ptr(light.pointDir[0]));
+        glUniform1i(Uniform(program, "u_shadowMap"), 0);
+    }
 
     // The view mirrors (see ViewFrom), so outward faces wind clockwise on screen.
     glFrontFace(GL_CW);

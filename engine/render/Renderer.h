@@ -96,7 +96,7 @@ private:
     void DrawItems(const std::vector<Item>& items);
     void DropUnusedDynamicMeshes();
 
-    GLuint m_litProgram = 0, m_depthProgram = 0, m_lineProgram = 0;
+    GLuint m_litProgram = 0, m_viewProgram = 0, m_depthProgram = 0, m_lineProgram = 0;
     GLuint m_shadowFbo = 0, m_shadowMap = 0;
     GLuint m_lineVao = 0, m_lineVbo = 0;
     size_t m_lineCapacity = 0;

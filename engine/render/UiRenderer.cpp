@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Sprites.h"
 
 namespace engine {
 
@@ -170,7 +171,7 @@ void UiRenderer::DrawElement(ImDrawList& list, const UiElement& element, float s
         if (element.pressed) colour = glm::vec4(glm::vec3(colour) * 0.7f, colour.a);
         bool clipped = image.fill == "horizontal";
         if (clipped) list.PushClipRect({r.x, r.y}, {r.x + r.w * image.fillAmount(), r.y + r.h}, true);
-        DrawSprite(list, image.sprite, r, colour);
+        sprites::Draw(list, image.sprite, r, colour);
         if (clipped) list.PopClipRect();
     }
     if (element.text) DrawText(list, *element.text, r, scale);
