@@ -50,15 +50,11 @@ glm::vec3 SlerpFromOrigin(glm::vec3 from, glm::vec3 to, float t) {
     return (a * std::cos(turned) + towards * std::sin(turned)) * length;
 }
 
-} // namespace
+}  // namespace
 
-void TutoralManager::ShowEnemy() {
-    IsShowEnemy = true;
-}
+void TutoralManager::ShowEnemy() { IsShowEnemy = true; }
 
-void TutoralManager::ShowDoor() {
-    IsShowDoor = true;
-}
+void TutoralManager::ShowDoor() { IsShowDoor = true; }
 
 void TutoralManager::ShowKey() {
     engine::Require(KeyColl, "KeyColl").SetEnabled(true);
@@ -76,7 +72,8 @@ void TutoralManager::ShowClock() {
 // Heading for where it stands stops the player there.
 void TutoralManager::ShowEnemyLOS() {
     engine::Require(EnemyGreenLOS, "EnemyGreenLOS").SetActive(true);
-    auto& agent = engine::Require(engine::Require(Player, "Player").GetComponent<engine::NavMeshAgent>(), "NavMeshAgent");
+    auto& agent =
+        engine::Require(engine::Require(Player, "Player").GetComponent<engine::NavMeshAgent>(), "NavMeshAgent");
     agent.SetDestination(engine::Require(PlayerPos, "PlayerPos").position());
 }
 
@@ -90,9 +87,7 @@ void TutoralManager::ResetPlayerPos() {
     agent.ResetPath();
 }
 
-void TutoralManager::TravellingToDoor() {
-    engine::Require(TutorialFlowchart2, "TutorialFlowchart2").SetActive(true);
-}
+void TutoralManager::TravellingToDoor() { engine::Require(TutorialFlowchart2, "TutorialFlowchart2").SetActive(true); }
 
 void TutoralManager::TravellingToClock() {
     engine::Require(TutorialFlowchart3, "TutorialFlowchart3").SetEnabled(false);
@@ -167,7 +162,8 @@ void TutoralManager::PullLookingObject(const engine::GameObject* shown, const ch
 }
 
 void TutoralManager::RunClock() {
-    auto& clockAnimator = engine::Require(engine::Require(ClockObject, "ClockObject").GetComponent<engine::Animator>(), "Animator");
+    auto& clockAnimator =
+        engine::Require(engine::Require(ClockObject, "ClockObject").GetComponent<engine::Animator>(), "Animator");
     auto& sound = engine::Require(GetComponent<engine::AudioSource>(), "AudioSource");
     if (IsClockInteracted) {
         Enemy1AI::IsDistraction1 = true;
@@ -193,16 +189,19 @@ engine::Routine TutoralManager::closecam() {
 
 TIPTOE_REGISTER(TutoralManager) {
     registry.Type<TutoralManager>("TutoralManager")
-        .Field("E1Sight", &TutoralManager::E1Sight).Optional()
+        .Field("E1Sight", &TutoralManager::E1Sight)
+        .Optional()
         .Field("counter", &TutoralManager::counter)
         .Field("ClockFlowchart", &TutoralManager::ClockFlowchart)
-        .Field("TutorialFlowchart1", &TutoralManager::TutorialFlowchart1).Optional()
+        .Field("TutorialFlowchart1", &TutoralManager::TutorialFlowchart1)
+        .Optional()
         .Field("TutorialFlowchart2", &TutoralManager::TutorialFlowchart2)
         .Field("TutorialFlowchart3", &TutoralManager::TutorialFlowchart3)
         .Field("TutorialFlowchart4", &TutoralManager::TutorialFlowchart4)
         .Field("TutorialFlowchart5", &TutoralManager::TutorialFlowchart5)
         .Field("SecondaryCam", &TutoralManager::SecondaryCam)
-        .Field("ParticleOverEnemy", &TutoralManager::ParticleOverEnemy).Optional()
+        .Field("ParticleOverEnemy", &TutoralManager::ParticleOverEnemy)
+        .Optional()
         .Field("Player", &TutoralManager::Player)
         .Field("Enemy1", &TutoralManager::Enemy1)
         .Field("KeyObject", &TutoralManager::KeyObject)
@@ -215,7 +214,8 @@ TIPTOE_REGISTER(TutoralManager) {
         .Field("ClockColl", &TutoralManager::ClockColl)
         .Field("KeyColl", &TutoralManager::KeyColl)
         .Field("LookingObject", &TutoralManager::LookingObject)
-        .Field("PlayerPos", &TutoralManager::PlayerPos).Optional()
+        .Field("PlayerPos", &TutoralManager::PlayerPos)
+        .Optional()
         .Field("IsClockInteracted", &TutoralManager::IsClockInteracted)
         .Field("IsShowDoor", &TutoralManager::IsShowDoor)
         .Field("IsShowEnemy", &TutoralManager::IsShowEnemy)

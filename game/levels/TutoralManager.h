@@ -17,7 +17,7 @@ class Collider;
 class Flowchart;
 class GameObject;
 class Transform;
-}
+}  // namespace engine
 class Enemy1Sight;
 
 class TutoralManager : public KeypadLevel, public shell::TutoralFlags {
@@ -51,7 +51,7 @@ private:
 
 public:
     // DidGameRun comes with TutoralFlags, here in the field order.
-    engine::Flowchart* ClockFlowchart = nullptr;      // holds "ClockInteracted"
+    engine::Flowchart* ClockFlowchart = nullptr;       // holds "ClockInteracted"
     engine::GameObject* TutorialFlowchart1 = nullptr;  // the greeting; no step touches it
     engine::GameObject* TutorialFlowchart2 = nullptr;  // started by TravellingToDoor
     engine::Flowchart* TutorialFlowchart3 = nullptr;   // off from waking until the story needs it
@@ -68,8 +68,8 @@ public:
     engine::GameObject* EnemyGreenLOS = nullptr;  // the visible display of the guard's sight
     engine::GameObject* ArrowOnClock = nullptr;
     engine::GameObject* ArrowOnKey = nullptr;
-    engine::Collider* ClockColl = nullptr;  // lets the player operate the clock
-    engine::Collider* KeyColl = nullptr;    // lets the player pick the key up
+    engine::Collider* ClockColl = nullptr;       // lets the player operate the clock
+    engine::Collider* KeyColl = nullptr;         // lets the player pick the key up
     engine::Transform* LookingObject = nullptr;  // what the second camera looks at
 
 private:

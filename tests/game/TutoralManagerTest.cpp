@@ -87,14 +87,26 @@ struct Tutorial {
         sound.SetEnabled(false);
         manager = &managerObject.AddComponent<TutoralManager>();
         const std::pair<const char*, const char*> refs[] = {
-            {"ClockFlowchart", "@Clock"}, {"TutorialFlowchart1", "@TutorialFlowchart1"},
-            {"TutorialFlowchart2", "@TutorialFlowchart2"}, {"TutorialFlowchart3", "@TutorialFlowchart3"},
-            {"TutorialFlowchart4", "@TutorialFlowchart4"}, {"TutorialFlowchart5", "@TutorialFlowchart5"},
-            {"SecondaryCam", "@SecondaryCam"}, {"Player", "@Player"}, {"Enemy1", "@Enemy1"},
-            {"KeyObject", "@Key"}, {"ClockObject", "@Clock"}, {"DoorObject", "@Door"},
-            {"KeypadCanvas", "@KeypadCanvas"}, {"EnemyGreenLOS", "@EnemyGreenLOS"},
-            {"ArrowOnClock", "@ArrowOnClock"}, {"ArrowOnKey", "@ArrowOnKey"}, {"ClockColl", "@Clock"},
-            {"KeyColl", "@Key"}, {"LookingObject", "@LookingObject"}, {"KeyImage", "@KeyImage"},
+            {"ClockFlowchart", "@Clock"},
+            {"TutorialFlowchart1", "@TutorialFlowchart1"},
+            {"TutorialFlowchart2", "@TutorialFlowchart2"},
+            {"TutorialFlowchart3", "@TutorialFlowchart3"},
+            {"TutorialFlowchart4", "@TutorialFlowchart4"},
+            {"TutorialFlowchart5", "@TutorialFlowchart5"},
+            {"SecondaryCam", "@SecondaryCam"},
+            {"Player", "@Player"},
+            {"Enemy1", "@Enemy1"},
+            {"KeyObject", "@Key"},
+            {"ClockObject", "@Clock"},
+            {"DoorObject", "@Door"},
+            {"KeypadCanvas", "@KeypadCanvas"},
+            {"EnemyGreenLOS", "@EnemyGreenLOS"},
+            {"ArrowOnClock", "@ArrowOnClock"},
+            {"ArrowOnKey", "@ArrowOnKey"},
+            {"ClockColl", "@Clock"},
+            {"KeyColl", "@Key"},
+            {"LookingObject", "@LookingObject"},
+            {"KeyImage", "@KeyImage"},
         };
         for (const auto& [field, value] : refs) level.SetField(*manager, field, value);
         managerObject.SetActive(true);
@@ -159,7 +171,8 @@ TEST(TutoralManagerTest, OperationsOpenTheStagesOneByOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         if (*c.operation) {
-            ASSERT_TRUE(engine::Registry::Get().CallOperation(t.manager->gameObject(), std::string("TutoralManager.") + c.operation, ""));
+            ASSERT_TRUE(engine::Registry::Get().CallOperation(t.manager->gameObject(),
+                                                              std::string("TutoralManager.") + c.operation, ""));
         }
         t.level.Frames(1);
         EXPECT_EQ(t.KeyColl().enabled(), c.keyColl);
@@ -208,8 +221,18 @@ TEST(TutoralManagerTest, OverlappingShowingsShareOneCloseAfterThreeSecondsOfGame
         bool paused;
     };
     const Case cases[] = {
-        {"guard and key in one frame", &TutoralManager::ShowEnemy, &TutoralManager::ShowKey, 0, {"IsShowEnemy", "IsShowKey"}, false},
-        {"clock a second into the door", &TutoralManager::ShowDoor, &TutoralManager::ShowClock, 1, {"IsShowDoor", "IsShowClock"}, false},
+        {"guard and key in one frame",
+         &TutoralManager::ShowEnemy,
+         &TutoralManager::ShowKey,
+         0,
+         {"IsShowEnemy", "IsShowKey"},
+         false},
+        {"clock a second into the door",
+         &TutoralManager::ShowDoor,
+         &TutoralManager::ShowClock,
+         1,
+         {"IsShowDoor", "IsShowClock"},
+         false},
         {"door asked while paused", &TutoralManager::ShowDoor, nullptr, 0, {"IsShowDoor"}, true},
     };
     for (const Case& c : cases) {
@@ -224,7 +247,8 @@ TEST(TutoralManagerTest, OverlappingShowingsShareOneCloseAfterThreeSecondsOfGame
             (t.manager->*c.second)();
         }
         t.level.Frames(1);
-        EXPECT_EQ(engine::Camera::main(), t.secondaryCam->GetComponent<engine::Camera>()) << "the second camera has the view";
+        EXPECT_EQ(engine::Camera::main(), t.secondaryCam->GetComponent<engine::Camera>())
+            << "the second camera has the view";
         if (c.paused) {
             const glm::vec3 still = t.Look();
             t.level.Seconds(5);
@@ -328,4 +352,4 @@ TEST(TutoralManagerTest, PuttingBackReturnsThePlayerToItsStartAndShowingSightSto
     EXPECT_FALSE(agent->hasPath()) << "its walk is over";
 }
 
-} // namespace
+}  // namespace
