@@ -87,7 +87,8 @@ protected:
     std::vector<Guard> Guards() const {
         std::vector<Guard> guards;
         for (auto& object : engine.scene()->objects()) {
-            if (auto* sight = object->GetComponent<Enemy1Sight>(); sight && sight->enabled())
+            // The tutorial's guard starts with its sight off, cone and all still on show.
+            if (auto* sight = object->GetComponent<Enemy1Sight>(); sight)
                 guards.push_back({object.get(), sight->Height, sight->SightDist});
             if (auto* sight = object->GetComponent<Enemy2Sight>(); sight && sight->enabled())
                 guards.push_back({object.get(), sight->Height, sight->SightDist});
@@ -97,8 +98,9 @@ protected:
 
     static void CollectCones(engine::GameObject& object, std::vector<Cone>& cones) {
         for (auto* child : object.children()) {
-            if (auto* c = child->GetComponent<csAreaVision>(); c && c->enabled()) cones.push_back({child, c->angulo, c->rango});
-            if (auto* c = child->GetComponent<CSNewVision>(); c && c->enabled()) cones.push_back({child, c->angulo, c->rango});
+            const bool shown = child->activeInHierarchy();
+            if (auto* c = child->GetComponent<csAreaVision>(); c && c->enabled() && shown) cones.push_back({child, c->angulo, c->rango});
+            if (auto* c = child->GetComponent<CSNewVision>(); c && c->enabled() && shown) cones.push_back({child, c->angulo, c->rango});
             CollectCones(*child, cones);
         }
     }
