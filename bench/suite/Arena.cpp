@@ -58,7 +58,8 @@ Json ArenaScene(int guards) {
     const float first = -side / 2 + kBorder;
     for (int g = 0; g < guards; ++g) {
         float x = first + kGuardSpacing * float(g % perRow);
-        float z = first + kGuardSpacing * float(g / perRow);
+        const int row = g / perRow;
+        float z = first + kGuardSpacing * float(row);
         std::string id = std::to_string(g);
         std::string a = "PointA" + id, b = "PointB" + id;
         objects.push_back(Waypoint(a, x, z));

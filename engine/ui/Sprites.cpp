@@ -12,8 +12,7 @@ namespace {
 
 ImU32 Colour(glm::vec4 c) {
     c = glm::clamp(c, glm::vec4(0), glm::vec4(1));
-    return IM_COL32(static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
-                    static_cast<int>(c.b * 255 + 0.5f), static_cast<int>(c.a * 255 + 0.5f));
+    return IM_COL32(std::lround(c.r * 255), std::lround(c.g * 255), std::lround(c.b * 255), std::lround(c.a * 255));
 }
 
 void Lock(ImDrawList& l, Frame f, glm::vec4 c) {

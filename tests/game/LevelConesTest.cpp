@@ -148,7 +148,7 @@ protected:
 
         // Each rim vertex stops where a ray from the eye in its direction stops.
         int mismatched = 0;
-        std::string first_mismatch;
+        std::string firstMismatch;
         for (size_t k = 1; k < mesh->vertices.size(); ++k) {
             const glm::vec3 rim = conePose.TransformPoint(mesh->vertices[k]);
             glm::vec3 direction = rim - centre;
@@ -162,11 +162,11 @@ protected:
             const float shown = HorizontalDistance(rim, centre);
             if (std::abs(seen - shown) <= 0.25f) continue;
             if (!mismatched++)
-                first_mismatch = "rim vertex " + std::to_string(k) + ": shown " + std::to_string(shown) +
+                firstMismatch = "rim vertex " + std::to_string(k) + ": shown " + std::to_string(shown) +
                                  ", seen " + std::to_string(seen) +
                                  (seen < shown ? "" : " (something below the eye cuts the cone)");
         }
-        EXPECT_EQ(mismatched, 0) << first_mismatch;
+        EXPECT_EQ(mismatched, 0) << firstMismatch;
 
         auto* look = cone.object->GetComponent<engine::MeshRenderer>();
         ASSERT_NE(look, nullptr);

@@ -16,7 +16,8 @@ using engine::FanRay;
 using engine::Physics;
 using engine::RaycastHit;
 
-bool SameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(glm::vec3 a, glm::vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 
 class FanCastTest : public PhysicsFixture {
 protected:
@@ -121,7 +122,7 @@ TEST_F(FanCastTest, EveryRayOfAFanAnswersAsALoneCast) {
             for (int r = 0; r < count; ++r) {
                 FanRay ray;
                 // Half the fans lie flat like a cone's rim, half point anywhere.
-                ray.direction = fan % 2 ? glm::vec3(std::cos(0.14f * r), 0, std::sin(0.14f * r)) * Uniform(0.5f, 2)
+                ray.direction = fan % 2 ? glm::vec3(std::cos(0.14f * float(r)), 0, std::sin(0.14f * float(r))) * Uniform(0.5f, 2.0f)
                                         : Point(1) + axis;
                 ray.maxDistance = Uniform(0, c.reach);
                 if (r % 17 == 5) ray.direction = glm::vec3(0);  // misses
