@@ -1,6 +1,7 @@
 // A fan of casts from one origin answers every ray exactly as a lone cast would: the same
 // collider, distance, point and normal, over a table of random scenes and fans.
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ using engine::FanRay;
 using engine::Physics;
 using engine::RaycastHit;
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 bool SameBits(glm::vec3 a, glm::vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 
 class FanCastTest : public PhysicsFixture {
