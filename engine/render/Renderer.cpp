@@ -105,6 +105,7 @@ struct Renderer::Lighting : SceneLighting {
 
 Renderer::Renderer() {
     m_litProgram = gl::MakeProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
+    m_viewProgram = gl::MakeProgram("view-shaded", shaders::kLitVertex, shaders::kViewShadedFragment);
     m_depthProgram = gl::MakeProgram("depth", shaders::kDepthVertex, shaders::kDepthFragment);
     m_lineProgram = gl::MakeProgram("lines", shaders::kLineVertex, shaders::kLineFragment);
 
@@ -150,6 +151,7 @@ Renderer::~Renderer() {
     glDeleteFramebuffers(1, &m_shadowFbo);
     glDeleteTextures(1, &m_shadowMap);
     glDeleteProgram(m_litProgram);
+    glDeleteProgram(m_viewProgram);
     glDeleteProgram(m_depthProgram);
     glDeleteProgram(m_lineProgram);
 }
@@ -336,6 +338,18 @@ void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>
     }
     std::sort(m_translucent.begin(), m_translucent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    // Opaque ones near to far, so the depth test spares the pixels behind them their shading;
+    // the ground's own layers last, the higher first, so what lies under a floor (the lawn)
+    // is hidden before it is shaded.
+    m_ground = 1e30f;
+    for (const Item& item : m_opaque) m_ground = std::min(m_ground, item.hi.y);
+    float groundTop = m_ground + kGroundLayer;
+    std::sort(m_opaque.begin(), m_opaque.end(), [groundTop](const Item& a, const Item& b) {
+        bool aGround = a.hi.y <= groundTop, bGround = b.hi.y <= groundTop;
+        if (aGround != bGround) return bGround;
+        if (aGround && a.hi.y != b.hi.y) return a.hi.y > b.hi.y;
+        return a.distance < b.distance;
+    });
     m_drawnObjects = static_cast<int>(m_opaque.size() + m_translucent.size());
 }
 
@@ -384,10 +398,8 @@ void Renderer::DrawShadows(const ShadowView& shadow) {
     GLint model = Uniform(m_depthProgram, "u_model");
     // Floors, carpets and pads lying on the ground cast onto nothing anyone sees, and cover
     // the most texels.
-    float ground = 1e30f;
-    for (const Item& item : m_opaque) ground = std::min(ground, item.hi.y);
     for (const Item& item : m_opaque) {
-        if (item.hi.y <= ground + kGroundLayer) continue;
+        if (item.hi.y <= m_ground + kGroundLayer) continue;
         // Only what falls inside the map's square casts into it.
         glm::vec3 centre = (item.lo + item.hi) / 2.0f;
         glm::vec4 at = shadow.viewProj * glm::vec4(centre, 1);
@@ -410,13 +422,19 @@ void Renderer::DrawMesh(const GpuMesh& mesh) {
 }
 
 void Renderer::DrawItems(const std::vector<Item>& items) {
-    GLint model = Uniform(m_litProgram, "u_model");
-    GLint normalMatrix = Uniform(m_litProgram, "u_normalMatrix");
-    GLint colour = Uniform(m_litProgram, "u_colour");
-    GLint emissive = Uniform(m_litProgram, "u_emissive");
-    GLint twoSided = Uniform(m_litProgram, "u_twoSided");
-    GLint viewShaded = Uniform(m_litProgram, "u_viewShaded");
+    GLuint current = 0;
+    GLint model = -1, normalMatrix = -1, colour = -1, emissive = -1, twoSided = -1;
     for (const Item& item : items) {
+        GLuint program = item.viewShaded ? m_viewProgram : m_litProgram;
+        if (program != current) {
+            current = program;
+            glUseProgram(program);
+            model = Uniform(program, "u_model");
+            normalMatrix = Uniform(program, "u_normalMatrix");
+            colour = Uniform(program, "u_colour");
+            emissive = Uniform(program, "u_emissive");
+            twoSided = Uniform(program, "u_twoSided");
+        }
         if (item.twoSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -428,9 +446,26 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
         glUniform4fv(colour, 1, glm::value_ptr(item.colour));
         glUniform1f(emissive, item.emissive);
         glUniform1i(twoSided, item.twoSided ? 1 : 0);
-        glUniform1i(viewShaded, item.viewShaded ? 1 : 0);
         DrawMesh(*item.mesh);
     }
+}
+
+void Renderer::SetFrameUniforms(GLuint program, const Lighting& light, const ShadowView& shadow, glm::vec3 eye) {
+    glUseProgram(program);
+    SetMatrix(program, "u_viewProj", m_viewProj);
+    SetMatrix(program, "u_lightViewProj", shadow.viewProj);
+    SetVec3(program, "u_cameraPos", eye);
+    SetVec3(program, "u_sky", light.sky);
+    SetVec3(program, "u_ground", light.ground);
+    SetVec3(program, "u_towardsSun", light.towardsSun);
+    SetVec3(program, "u_sunColour", light.sunColour);
+    SetVec3(program, "u_fogColour", light.fogColour);
+    glUniform1f(Uniform(program, "u_fogDensity"), light.fogDensity);
+    glUniform1i(Uniform(program, "u_pointCount"), light.pointCount);
+    glUniform4fv(Uniform(program, "u_pointPos"), kMaxPointLights, glm::value_ptr(light.pointPos[0]));
+    glUniform4fv(Uniform(program, "u_pointColour"), kMaxPointLights, glm::value_ptr(light.pointColour[0]));
+    glUniform3fv(Uniform(program, "u_pointDir"), kMaxPointLights, glm::value_ptr(light.pointDir[0]));
+    glUniform1i(Uniform(program, "u_shadowMap"), 0);
 }
 
 void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* camera, int width, int height) {
@@ -460,25 +495,12 @@ void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* came
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DropUnusedDynamicMeshes();
-    if (!camera || !m_litProgram) return;
+    if (!camera || !m_litProgram || !m_viewProgram) return;
 
-    glUseProgram(m_litProgram);
-    SetMatrix(m_litProgram, "u_viewProj", m_viewProj);
-    SetMatrix(m_litProgram, "u_lightViewProj", shadow.viewProj);
-    SetVec3(m_litProgram, "u_cameraPos", eye);
-    SetVec3(m_litProgram, "u_sky", light.sky);
-    SetVec3(m_litProgram, "u_ground", light.ground);
-    SetVec3(m_litProgram, "u_towardsSun", light.towardsSun);
-    SetVec3(m_litProgram, "u_sunColour", light.sunColour);
-    SetVec3(m_litProgram, "u_fogColour", light.fogColour);
-    glUniform1f(Uniform(m_litProgram, "u_fogDensity"), light.fogDensity);
-    glUniform1i(Uniform(m_litProgram, "u_pointCount"), light.pointCount);
-    glUniform4fv(Uniform(m_litProgram, "u_pointPos"), kMaxPointLights, glm::value_ptr(light.pointPos[0]));
-    glUniform4fv(Uniform(m_litProgram, "u_pointColour"), kMaxPointLights, glm::value_ptr(light.pointColour[0]));
-    glUniform3fv(Uniform(m_litProgram, "u_pointDir"), kMaxPointLights, glm::value_ptr(light.pointDir[0]));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_shadowMap);
-    glUniform1i(Uniform(m_litProgram, "u_shadowMap"), 0);
+    SetFrameUniforms(m_litProgram, light, shadow, eye);
+    SetFrameUniforms(m_viewProgram, light, shadow, eye);
 
     // The view mirrors (see ViewFrom), so outward faces wind clockwise on screen.
     glFrontFace(GL_CW);

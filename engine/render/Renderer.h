@@ -94,9 +94,10 @@ private:
     void DrawShadows(const ShadowView& shadow);
     static void DrawMesh(const GpuMesh& mesh);
     void DrawItems(const std::vector<Item>& items);
+    void SetFrameUniforms(GLuint program, const Lighting& light, const ShadowView& shadow, glm::vec3 eye);
     void DropUnusedDynamicMeshes();
 
-    GLuint m_litProgram = 0, m_depthProgram = 0, m_lineProgram = 0;
+    GLuint m_litProgram = 0, m_viewProgram = 0, m_depthProgram = 0, m_lineProgram = 0;
     GLuint m_shadowFbo = 0, m_shadowMap = 0;
     GLuint m_lineVao = 0, m_lineVbo = 0;
     size_t m_lineCapacity = 0;
@@ -108,6 +109,7 @@ private:
     glm::vec3 m_boundsMin{0}, m_boundsMax{0};
     glm::mat4 m_viewProj{1};
     float m_lightingCell = 2;  // metres, this frame
+    float m_ground = 0;  // the top of the lowest opaque surface, this frame
     uint64_t m_frame = 0;
     int m_drawnObjects = 0;
 };

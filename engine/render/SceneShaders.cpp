@@ -80,30 +80,38 @@ void main() {
 )";
 
 const char* const kLitFragment = R"(#version 330 core
-precision highp float;
+in vec3 v_shaded;
+in vec3 v_sunlit;
+in vec3 v_shadow;
+out vec4 o_colour;
+uniform vec4 u_colour;
+uniform sampler2DShadow u_shadowMap;
+
+void main() {
+    // The map's border texels stay clear, so past its edge is lit; the linear filter compares
+    // four texels, softening the edge over one.
+    o_colour = vec4(v_shaded + v_sunlit * texture(u_shadowMap, v_shadow), u_colour.a);
+}
+)";
+
+const char* const kViewShadedFragment = R"(#version 330 core
 in vec3 v_shaded;
 in vec3 v_sunlit;
 in vec3 v_shadow;
 in vec2 v_uv;
 out vec4 o_colour;
 uniform vec4 u_colour;
-uniform int u_viewShaded;
 uniform sampler2DShadow u_shadowMap;
 
 void main() {
-    // The map's border texels stay clear, so past its edge is lit; the linear filter compares
-    // four texels, softening the edge over one.
     vec3 colour = v_shaded + v_sunlit * texture(u_shadowMap, v_shadow);
-    float alpha = u_colour.a;
-    if (u_viewShaded == 1) {
-        // A view from the centre of its texture coordinates: fading with distance, and a
-        // brighter line along its full reach.
-        float reach = clamp(length(v_uv - vec2(0.5)) * 2.0, 0.0, 1.0);
-        float rim = smoothstep(0.9, 0.98, reach);
-        alpha *= mix(1.25, 0.4, reach);
-        colour = mix(colour, min(colour * 1.4 + vec3(0.2), vec3(1.0)), rim);
-        alpha = min(mix(alpha, u_colour.a * 2.0, rim), 1.0);
-    }
+    // A view from the centre of its texture coordinates: fading with distance, and a brighter
+    // line along its full reach.
+    float reach = clamp(length(v_uv - vec2(0.5)) * 2.0, 0.0, 1.0);
+    float rim = smoothstep(0.9, 0.98, reach);
+    float alpha = u_colour.a * mix(1.25, 0.4, reach);
+    colour = mix(colour, min(colour * 1.4 + vec3(0.2), vec3(1.0)), rim);
+    alpha = min(mix(alpha, u_colour.a * 2.0, rim), 1.0);
     o_colour = vec4(colour, alpha);
 }
 )";

@@ -12,6 +12,9 @@ namespace engine::shaders {
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
+// The same for meshes shaded from their texture coordinates (MeshFilter.h): apart, so other
+// surfaces' pixels skip that work (a software rasteriser runs both sides of a branch).
+extern const char* const kViewShadedFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kLineVertex;
