@@ -123,16 +123,19 @@ int Render(const Args& args) {
     options.windowWidth = args.width;
     options.windowHeight = args.height;
     engine::Engine engine(options);
+    double windowMs = Ms(Clock::now() - coldStart);
     if (!engine.StartScene(args.scene.empty() ? std::string("InitialScreen") : args.scene)) return 1;
+    double sceneMs = Ms(Clock::now() - coldStart) - windowMs;
     engine.RunFrame(kFrameTime);
     double firstFrameMs = Ms(Clock::now() - coldStart);
     for (int i = 0; i < 9; ++i) engine.RunFrame(kFrameTime);
     auto start = Clock::now();
     for (int i = 0; i < frames; ++i) engine.RunFrame(kFrameTime);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("render scene=%s size=%dx%d fps=%.1f frames=%d first_frame_ms=%.0f peak_rss_mb=%.1f\n",
+    std::printf("render scene=%s size=%dx%d fps=%.1f frames=%d first_frame_ms=%.0f (window %.0f, scene %.0f) "
+                "peak_rss_mb=%.1f\n",
                 engine.scene()->name().c_str(), args.width, args.height, seconds > 0 ? frames / seconds : 0.0, frames,
-                firstFrameMs, bench::PeakRssMb());
+                firstFrameMs, windowMs, sceneMs, bench::PeakRssMb());
     return 0;
 }
 

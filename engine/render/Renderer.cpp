@@ -118,6 +118,8 @@ Renderer::Renderer() {
     m_lineProgram = gl::MakeProgram("lines", shaders::kLineVertex, shaders::kLineFragment);
 
     m_shapes["sphere"] = Upload(MakeSphere());
+    // Shadows of round things need no fine facets: a tree's canopy spans a few dozen texels.
+    m_shadowSphere = Upload(MakeSphere(12, 8));
     m_shapes["capsule"] = Upload(MakeCapsule());
     m_shapes["cylinder"] = Upload(MakeCylinder());
 
@@ -163,6 +165,7 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
     for (auto& [name, mesh] : m_shapes) Free(mesh);
+    Free(m_shadowSphere);
     for (auto& [cells, mesh] : m_grids) Free(mesh);
     for (auto& [id, mesh] : m_dynamic) Free(mesh.gpu);
     glDeleteVertexArrays(1, &m_lineVao);
@@ -359,7 +362,8 @@ void Renderer::AddRenderer(const MeshRenderer& renderer, const SceneLook& sceneL
         Push(FilterMesh(renderer), nullptr, model, look.color, look.emissive, true, eye);
         return;
     }
-    Push(ShapeMesh(renderer.shape, AxisLengths(model)), ShapeMesh(renderer.shape, glm::vec3(0)), model, look.color, look.emissive, renderer.shape == "plane", eye);
+    const GpuMesh* shadowMesh = renderer.shape == "sphere" ? &m_shadowSphere : ShapeMesh(renderer.shape, glm::vec3(0));
+    Push(ShapeMesh(renderer.shape, AxisLengths(model)), shadowMesh, model, look.color, look.emissive, renderer.shape == "plane", eye);
 }
 
 void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>& renderers, const SceneLook& look, glm::vec3 eye) {

@@ -118,6 +118,7 @@ private:
     GLuint m_lineVao = 0, m_lineVbo = 0;
     size_t m_lineCapacity = 0;
     std::unordered_map<std::string, GpuMesh> m_shapes;
+    GpuMesh m_shadowSphere;  // coarser: what a sphere casts
     std::map<std::tuple<int, int, int>, GpuMesh> m_grids;  // boxes and planes by their cells
     std::unordered_map<uint64_t, DynamicMesh> m_dynamic;  // by object id
     std::vector<FlatVertex> m_flatScratch;
