@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/AppName.h"
 #include "app/Events.h"
 #ifdef __EMSCRIPTEN__
 #include "app/Browser.h"
@@ -94,6 +95,7 @@ int RunGame(const Options& options) {
     engineOptions.windowWidth = options.screenshot.empty() ? options.width : 1280;
     engineOptions.windowHeight = options.screenshot.empty() ? options.height : 720;
     engineOptions.assetDir = options.assets;
+    engineOptions.windowTitle = kWindowTitle;
 #ifdef __EMSCRIPTEN__
     // The page's loop outlives this call (its stack is given back), so the engine lives as long
     // as the page does.

@@ -216,6 +216,8 @@ std::string ThrowawayFolder() {
 
 } // namespace
 
+// The sanitizer runtime's name; weak, so it is null in a build without sanitizers.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 long LiveHeapKb() {

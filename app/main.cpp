@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "app/AppName.h"
 #include "app/Game.h"
 #include "app/Monkey.h"
 #include "app/Options.h"
 #include "app/Scenario.h"
 #include "app/Validator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Log::SetPrintLevel(options.logLevel);
+    engine::Prefs::SetAppName(app::kOrganisation, app::kApplication);
     if (!options.scenario.empty()) return app::RunScenario(options.scenario, options);
     if (options.validate) return app::RunValidator(options);
     if (options.monkeySeed) return app::RunMonkey(options);

@@ -3,7 +3,7 @@
 # is loaded and registered whether or not a program names it.
 
 add_library(tiptoe_options INTERFACE)
-target_compile_options(tiptoe_options INTERFACE -Wall -Wextra)
+target_compile_options(tiptoe_options INTERFACE -Wall -Wextra -Wshadow)
 if(TIPTOE_WERROR)
   target_compile_options(tiptoe_options INTERFACE -Werror)
 endif()

@@ -37,7 +37,7 @@ public:
     Transform& transform() const;
     template <class T> T* GetComponent() const;
 
-    // The registered class name ("TapToMove", "BoxCollider"); "?" for unregistered types.
+    // The registered class name ("BoxCollider"); "?" for unregistered types.
     std::string_view typeName() const;
     const TypeInfo* typeInfo() const;
 

@@ -34,6 +34,7 @@ struct PrefsState {
     bool keepFile = false;               // a file that could not be read is never replaced
     std::optional<std::string> damaged;  // a damaged file's bytes, kept beside it before a replace
     Prefs::WriteListener listener = nullptr;
+    std::string organisation, application;  // "" until the application names itself
 };
 
 PrefsState& State() {
@@ -41,16 +42,19 @@ PrefsState& State() {
     return state;
 }
 
-// Where the game's pref path lies ($XDG_DATA_HOME/Tiptoe/tiptoe or
-// ~/.local/share/Tiptoe/tiptoe, as earlier versions saved), "" when neither is usable. Never a
-// relative folder: progress must not land wherever the game was started from.
+// Where the application's pref path lies ($XDG_DATA_HOME/<organisation>/<application> or
+// ~/.local/share/..., as SDL placed it for earlier versions), "" while no application is
+// named or neither is usable. Never a relative folder: progress must not land wherever the
+// game was started from.
 std::string DefaultFolder() {
     if (const char* dir = std::getenv("TIPTOE_DATA_DIR"); dir && *dir) return dir;
+    const PrefsState& state = State();
+    if (state.application.empty()) return "";
     std::string base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') base = xdg;
     else if (const char* home = std::getenv("HOME"); home && home[0] == '/') base = std::string(home) + "/.local/share";
     if (base.empty()) return "";
-    std::string folder = base + "/Tiptoe/tiptoe";
+    std::string folder = base + "/" + state.organisation + "/" + state.application;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || ::access(folder.c_str(), W_OK) != 0) return "";
@@ -162,6 +166,11 @@ bool FsyncFolder(const std::string& folder) {
 }
 
 } // namespace
+
+void Prefs::SetAppName(std::string organisation, std::string application) {
+    State().organisation = std::move(organisation);
+    State().application = std::move(application);
+}
 
 void Prefs::Open(const std::string& folder) {
     auto& state = State();

@@ -20,8 +20,11 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteAll();
 
-    // The folder the file lives in; "" uses the game's folder under XDG_DATA_HOME or HOME.
+    // The folder the file lives in; "" uses the folder of the application SetAppName named
+    // under XDG_DATA_HOME or HOME (none while no application is named: values stay in memory).
     static void Open(const std::string& folder = "");
+    // Whose pref path "" means. The application's saves live there: renaming it loses them.
+    static void SetAppName(std::string organisation, std::string application);
     static const std::string& filePath();
     // Called after every write (the trace records it).
     using WriteListener = void (*)(const std::string& key, int value);

@@ -2,11 +2,11 @@
 // the class-level statics, so scene files, buttons, flowcharts and scenarios reach them by
 // name. Each component's .cpp registers itself:
 //
-//   TIPTOE_REGISTER(TapToMove) {
-//       registry.Type<TapToMove>("TapToMove")
-//           .Field("PlayerSel", &TapToMove::PlayerSel)
-//           .Operation("StopNavigation", &TapToMove::StopNavigation);
-//       registry.Static("TapToMove.playerSelected", &TapToMove::playerSelected);
+//   TIPTOE_REGISTER(Door) {
+//       registry.Type<Door>("Door")
+//           .Field("speed", &Door::speed)
+//           .Operation("Open", &Door::Open);
+//       registry.Static("Door.IsOpen", &Door::IsOpen);
 //   }
 //
 // Field values convert from and to JSON: bool, int32_t, float, std::string, glm::vec2/3/4,

@@ -19,6 +19,7 @@ struct EngineOptions {
     int windowHeight = 720;
     std::string assetDir;  // "" for the built-in assets folder
     bool muted = false;
+    std::string windowTitle{};  // "" for none
 };
 
 class Subsystem {

@@ -1,8 +1,8 @@
 // What a flowchart holds: blocks of commands, each started by one event, read from scene data.
-//   {"name": "Operate", "on": {"event": "tapped", "object": "@Clock", "range": 2.5},
-//    "commands": [{"call": {"target": "@Player", "operation": "InteractionScript.ClockInteractionStarted"}},
+//   {"name": "Operate", "on": {"event": "tapped", "object": "@Lever", "range": 2.5},
+//    "commands": [{"call": {"target": "@Door", "operation": "Door.Open"}},
 //                 {"wait": {"seconds": 3}},
-//                 {"set": {"var": "ClockInteracted", "value": true}}]}
+//                 {"set": {"var": "LeverPulled", "value": true}}]}
 // Events ("on"): {"event": "start"}, {"event": "tapped", "object", "range"?},
 // {"event": "playerEnters", "object"}, {"event": "message", "message"}, {"event": "key", "key"};
 // a block without "on" runs only when a jump or a menu option leads to it.

@@ -41,7 +41,7 @@ void NavMeshAgent::SetDestination(glm::vec3 p) {
         m_asked = p;
         m_askedMesh = m_world->meshVersion();
     }
-    // The same goal again (guards repeat theirs every frame) keeps the path it has.
+    // The same goal again (callers may repeat theirs every frame) keeps the path it has.
     if (m_hasPath && glm::distance(target, m_destination) < 1e-3f) return;
     m_destination = target;
     const glm::vec3 at = transform().position();

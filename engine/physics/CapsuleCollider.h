@@ -8,7 +8,7 @@ namespace engine {
 
 class CapsuleCollider : public Collider {
 public:
-    // Guards widen their capsule once they walk; the world shape follows at once.
+    // Game code may widen a capsule in play; the world shape follows at once.
     void SetRadius(float newRadius);
 
 protected:

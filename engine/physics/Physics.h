@@ -8,7 +8,7 @@
 //     its object and tag);
 //   - skip colliders on objects of the IgnoreRaycast layer;
 //   - never hit trigger volumes;
-//   - never hit a collider that contains the start point (a guard's eye inside its own capsule);
+//   - never hit a collider that contains the start point (an eye inside its own body's capsule);
 //   - hit what lies at most maxDistance (a line cast: the line's length) from the start.
 //
 // Triggers, once per physics step after every FixedUpdate, for each trigger volume and each

@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kFarthestRay = 1.0e6f;  // an unbounded cast still needs an end for the tree
 constexpr float kMinSize = 1.0e-4f;
-// A moving ray target keeps its leaf until it strays this far: guards walk, the tree rests.
+// A moving ray target keeps its leaf until it strays this far: walkers rarely re-insert.
 constexpr float kLeafMargin = 0.2f;
 // Casts from one point share the targets around it up to this reach; longer ones walk the tree.
 constexpr float kShareReach = 16.0f;

@@ -147,7 +147,7 @@ bool RenderSystem::OpenWindow() {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (m_fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const EngineOptions& options = m_engine.options();
-    m_window = SDL_CreateWindow("Tiptoe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.windowWidth, 64),
+    m_window = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.windowWidth, 64),
                                 std::max(options.windowHeight, 64), flags);
     if (!m_window) {
         m_failure = "this game needs a window with OpenGL 3.3, and the display gave none (" + std::string(SDL_GetError()) + ")";

@@ -113,7 +113,8 @@ struct Renderer::Lighting : SceneLighting {
 
 Renderer::Renderer() {
     m_litProgram = gl::MakeProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
-    m_viewProgram = gl::MakeProgram("view-shaded", shaders::kLitVertex, shaders::kViewShadedFragment);
+    m_viewProgram = gl::MakeProgram("lit view", shaders::ViewShaded(shaders::kLitVertex).c_str(),
+                                    shaders::ViewShaded(shaders::kLitFragment).c_str());
     m_depthProgram = gl::MakeProgram("depth", shaders::kDepthVertex, shaders::kDepthFragment);
     m_lineProgram = gl::MakeProgram("lines", shaders::kLineVertex, shaders::kLineFragment);
 
@@ -329,7 +330,7 @@ void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float e
     part("box", headCentre + glm::vec3(0, head * 0.12f, head * 0.4f), {head * 0.75f, head * 0.16f, head * 0.22f}, dark);
 
     for (int side = -1; side <= 1; side += 2) {
-        glm::vec3 shoulder{side * w * 0.46f, bodyTop - 0.14f * h, 0};
+        glm::vec3 shoulder{static_cast<float>(side) * w * 0.46f, bodyTop - 0.14f * h, 0};
         float swing = pose.armReach + pose.armSwing * static_cast<float>(side);
         glm::mat4 pivot = glm::translate(root, shoulder);
         pivot = glm::rotate(pivot, glm::radians(-swing), glm::vec3(1, 0, 0));
@@ -501,12 +502,13 @@ void Renderer::DrawMesh(const GpuMesh& mesh) {
 }
 
 void Renderer::DrawItems(const std::vector<Item>& items) {
-    GLuint current = 0;
+    GLuint program = 0;
     GLint model = -1, normalMatrix = -1, colour = -1, emissive = -1, twoSided = -1;
     for (const Item& item : items) {
-        GLuint program = item.viewShaded ? m_viewProgram : m_litProgram;
-        if (program != current) {
-            current = program;
+        // Only what is shaded as a view pays for its texture coordinates.
+        GLuint wanted = item.viewShaded ? m_viewProgram : m_litProgram;
+        if (wanted != program) {
+            program = wanted;
             glUseProgram(program);
             model = Uniform(program, "u_model");
             normalMatrix = Uniform(program, "u_normalMatrix");
@@ -527,24 +529,6 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
         glUniform1i(twoSided, item.twoSided ? 1 : 0);
         DrawMesh(*item.mesh);
     }
-}
-
-void Renderer::SetFrameUniforms(GLuint program, const Lighting& light, const ShadowView& shadow, glm::vec3 eye) {
-    glUseProgram(program);
-    SetMatrix(program, "u_viewProj", m_viewProj);
-    SetMatrix(program, "u_lightViewProj", shadow.viewProj);
-    SetVec3(program, "u_cameraPos", eye);
-    SetVec3(program, "u_sky", light.sky);
-    SetVec3(program, "u_ground", light.ground);
-    SetVec3(program, "u_towardsSun", light.towardsSun);
-    SetVec3(program, "u_sunColour", light.sunColour);
-    SetVec3(program, "u_fogColour", light.fogColour);
-    glUniform1f(Uniform(program, "u_fogDensity"), light.fogDensity);
-    glUniform1i(Uniform(program, "u_pointCount"), light.pointCount);
-    glUniform4fv(Uniform(program, "u_pointPos"), kMaxPointLights, glm::value_ptr(light.pointPos[0]));
-    glUniform4fv(Uniform(program, "u_pointColour"), kMaxPointLights, glm::value_ptr(light.pointColour[0]));
-    glUniform3fv(Uniform(program, "u_pointDir"), kMaxPointLights, glm::value_ptr(light.pointDir[0]));
-    glUniform1i(Uniform(program, "u_shadowMap"), 0);
 }
 
 void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* camera, int width, int height) {
@@ -578,8 +562,23 @@ void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* came
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_shadowMap);
-    SetFrameUniforms(m_litProgram, light, shadow, eye);
-    SetFrameUniforms(m_viewProgram, light, shadow, eye);
+    for (GLuint program : {m_litProgram, m_viewProgram}) {
+        glUseProgram(program);
+        SetMatrix(program, "u_viewProj", m_viewProj);
+        SetMatrix(program, "u_lightViewProj", shadow.viewProj);
+        SetVec3(program, "u_cameraPos", eye);
+        SetVec3(program, "u_sky", light.sky);
+        SetVec3(program, "u_ground", light.ground);
+        SetVec3(program, "u_towardsSun", light.towardsSun);
+        SetVec3(program, "u_sunColour", light.sunColour);
+        SetVec3(program, "u_fogColour", light.fogColour);
+        glUniform1f(Uniform(program, "u_fogDensity"), light.fogDensity);
+        glUniform1i(Uniform(program, "u_pointCount"), light.pointCount);
+        glUniform4fv(Uniform(program, "u_pointPos"), kMaxPointLights, glm::value_ptr(light.pointPos[0]));
+        glUniform4fv(Uniform(program, "u_pointColour"), kMaxPointLights, glm::value_ptr(light.pointColour[0]));
+        glUniform3fv(Uniform(program, "u_pointDir"), kMaxPointLights, glm::value_ptr(light.pointDir[0]));
+        glUniform1i(Uniform(program, "u_shadowMap"), 0);
+    }
 
     // The view mirrors (see ViewFrom), so outward faces wind clockwise on screen.
     glFrontFace(GL_CW);

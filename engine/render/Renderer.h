@@ -103,7 +103,6 @@ private:
     void DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters);
     static void DrawMesh(const GpuMesh& mesh);
     void DrawItems(const std::vector<Item>& items);
-    void SetFrameUniforms(GLuint program, const Lighting& light, const ShadowView& shadow, glm::vec3 eye);
     void DropUnusedDynamicMeshes();
 
     GLuint m_litProgram = 0, m_viewProgram = 0, m_depthProgram = 0, m_lineProgram = 0;

@@ -7,7 +7,10 @@ const char* const kLitVertex = R"(#version 330 core
 const int kMaxPoints = 16;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
+#ifdef VIEW_SHADED
 layout(location = 2) in vec2 a_uv;
+out vec2 v_uv;
+#endif
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProj;
@@ -29,10 +32,11 @@ uniform float u_fogDensity;
 out vec3 v_shaded;   // the colour where the sun is shadowed
 out vec3 v_sunlit;   // what the sun adds where it reaches
 out vec3 v_shadow;   // in the shadow map, the depth biased
-out vec2 v_uv;
 
 void main() {
+#ifdef VIEW_SHADED
     v_uv = a_uv;
+#endif
     vec4 world = u_model * vec4(a_position, 1.0);
     vec3 n = normalize(u_normalMatrix * a_normal);
     vec3 toEye = u_cameraPos - world.xyz;
@@ -80,38 +84,33 @@ void main() {
 )";
 
 const char* const kLitFragment = R"(#version 330 core
+precision highp float;
 in vec3 v_shaded;
 in vec3 v_sunlit;
 in vec3 v_shadow;
 out vec4 o_colour;
 uniform vec4 u_colour;
 uniform sampler2DShadow u_shadowMap;
+#ifdef VIEW_SHADED
+in vec2 v_uv;
+#endif
 
 void main() {
     // The map's border texels stay clear, so past its edge is lit; the linear filter compares
     // four texels, softening the edge over one.
-    o_colour = vec4(v_shaded + v_sunlit * texture(u_shadowMap, v_shadow), u_colour.a);
-}
-)";
-
-const char* const kViewShadedFragment = R"(#version 330 core
-in vec3 v_shaded;
-in vec3 v_sunlit;
-in vec3 v_shadow;
-in vec2 v_uv;
-out vec4 o_colour;
-uniform vec4 u_colour;
-uniform sampler2DShadow u_shadowMap;
-
-void main() {
     vec3 colour = v_shaded + v_sunlit * texture(u_shadowMap, v_shadow);
-    // A view from the centre of its texture coordinates: fading with distance, and a brighter
-    // line along its full reach.
-    float reach = clamp(length(v_uv - vec2(0.5)) * 2.0, 0.0, 1.0);
-    float rim = smoothstep(0.9, 0.98, reach);
-    float alpha = u_colour.a * mix(1.25, 0.4, reach);
-    colour = mix(colour, min(colour * 1.4 + vec3(0.2), vec3(1.0)), rim);
-    alpha = min(mix(alpha, u_colour.a * 2.0, rim), 1.0);
+    float alpha = u_colour.a;
+#ifdef VIEW_SHADED
+    {
+        // A view from the centre of its texture coordinates: fading with distance, and a
+        // brighter line along its full reach.
+        float reach = clamp(length(v_uv - vec2(0.5)) * 2.0, 0.0, 1.0);
+        float rim = smoothstep(0.9, 0.98, reach);
+        alpha *= mix(1.25, 0.4, reach);
+        colour = mix(colour, min(colour * 1.4 + vec3(0.2), vec3(1.0)), rim);
+        alpha = min(mix(alpha, u_colour.a * 2.0, rim), 1.0);
+    }
+#endif
     o_colour = vec4(colour, alpha);
 }
 )";
@@ -141,5 +140,11 @@ in vec4 v_colour;
 out vec4 o_colour;
 void main() { o_colour = v_colour; }
 )";
+
+std::string ViewShaded(const char* source) {
+    std::string text = source;
+    size_t line = text.find('\n');
+    return text.insert(line == std::string::npos ? text.size() : line + 1, "#define VIEW_SHADED\n");
+}
 
 } // namespace engine::shaders

@@ -5,19 +5,23 @@
 // sun and its highlight, glow and fog make two colours, one for where the sun is shadowed and
 // what the sun adds; each pixel blends them by one filtered tap of the shadow map. Boxes and
 // planes are cut into cells of a couple of metres (Shapes.h), so lamp light pools keep their
-// round falloff across big floors and walls.
+// round falloff across big floors and walls. Meshes with texture coordinates use the lit
+// shaders built with VIEW_SHADED (MeshFilter.h says how they look), so the rest pay nothing
+// for them.
 #pragma once
+
+#include <string>
 
 namespace engine::shaders {
 
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
-// The same for meshes shaded from their texture coordinates (MeshFilter.h): apart, so other
-// surfaces' pixels skip that work (a software rasteriser runs both sides of a branch).
-extern const char* const kViewShadedFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;
+
+// The source with VIEW_SHADED defined after its #version line.
+std::string ViewShaded(const char* source);
 
 } // namespace engine::shaders

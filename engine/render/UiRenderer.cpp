@@ -2,11 +2,13 @@
 #include "engine/render/UiRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <imgui.h>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Sprites.h"
 
 namespace engine {
 
@@ -45,8 +47,7 @@ void main() { o_colour = v_colour * texture(u_texture, v_uv); }
 
 ImU32 Colour(glm::vec4 c) {
     c = glm::clamp(c, glm::vec4(0), glm::vec4(1));
-    return IM_COL32(static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
-                    static_cast<int>(c.b * 255 + 0.5f), static_cast<int>(c.a * 255 + 0.5f));
+    return IM_COL32(std::lround(c.r * 255), std::lround(c.g * 255), std::lround(c.b * 255), std::lround(c.a * 255));
 }
 
 ImFont* LoadFont(ImFontAtlas& atlas, const char* path, float pixels) {
@@ -178,7 +179,7 @@ void UiRenderer::DrawElement(ImDrawList& list, const UiElement& element, float s
         if (element.pressed) colour = glm::vec4(glm::vec3(colour) * 0.7f, colour.a);
         bool clipped = image.fill == "horizontal";
         if (clipped) list.PushClipRect({r.x, r.y}, {r.x + r.w * image.fillAmount(), r.y + r.h}, true);
-        DrawSprite(list, image.sprite, r, colour);
+        sprites::Draw(list, image.sprite, r, colour);
         if (clipped) list.PopClipRect();
     }
     if (element.text) DrawText(list, *element.text, r, scale);

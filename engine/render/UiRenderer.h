@@ -23,9 +23,6 @@ struct ImGuiContext;
 
 namespace engine {
 
-// Sprite drawing on an ImGui draw list (no GL): a sprite name of Image::kSprites in rect.
-void DrawSprite(ImDrawList& list, const std::string& sprite, UiRect rect, glm::vec4 colour);
-
 class UiRenderer {
 public:
     UiRenderer();

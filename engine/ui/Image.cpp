@@ -5,12 +5,11 @@
 #include <cmath>
 
 #include "engine/core/Registry.h"
+#include "engine/ui/Sprites.h"
 
 namespace engine {
 
-bool Image::IsSprite(std::string_view name) {
-    return std::find(kSprites.begin(), kSprites.end(), name) != kSprites.end();
-}
+bool Image::IsSprite(std::string_view name) { return sprites::Has(name); }
 
 void Image::SetFillAmount(float amount) {
     m_fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
@@ -23,7 +22,7 @@ TIPTOE_REGISTER(Image) {
             "sprite", [](const Image& i) { return i.sprite; },
             [](Image& i, std::string name) {
                 if (!Image::IsSprite(name)) {
-                    throw FieldError("wanted a sprite name (\"\", \"rounded\", \"circle\", \"key\", ...), found \"" +
+                    throw FieldError("wanted a sprite name (\"\", \"rounded\", \"circle\", ...), found \"" +
                                      name + "\"");
                 }
                 i.sprite = std::move(name);

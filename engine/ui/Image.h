@@ -15,10 +15,7 @@ namespace engine {
 
 class Image : public Behaviour {
 public:
-    // "" is a plain rectangle.
-    static constexpr std::array<std::string_view, 12> kSprites{
-        "", "rounded", "circle", "face-player", "face-guard", "key",
-        "pause", "info", "lock", "back", "play", "close"};
+    // A name of the sprite catalogue (Sprites.h); "" is a plain rectangle.
     static bool IsSprite(std::string_view name);
     static bool IsFill(std::string_view name) { return name.empty() || name == "horizontal"; }
 

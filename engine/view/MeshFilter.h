@@ -1,4 +1,4 @@
-// A mesh built at run time (the guards' vision cones): vertices in the object's local space,
+// A mesh built at run time (a view cone, say): vertices in the object's local space,
 // a normal and a texture coordinate per vertex, and triangles as index triples. Normals or
 // texture coordinates that do not match the vertices one to one are left out: faces then take
 // their own normal, and the mesh draws in its plain colour. With texture coordinates the

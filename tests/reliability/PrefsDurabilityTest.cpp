@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/AppName.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -309,6 +310,8 @@ TEST(PrefsDurability, DataFolderComesFromXdgOrHomeAndNeverTheWorkingFolder) {
         std::optional<std::string> xdg, home;
         std::string expectedFile;  // "" for progress in memory
     };
+    // Named as the game names itself; its saves stay where earlier versions put them.
+    engine::Prefs::SetAppName(app::kOrganisation, app::kApplication);
     const Case cases[] = {
         {"XDG data folder", (base / "xdg").string(), (base / "home").string(), (base / "xdg/Tiptoe/tiptoe/prefs.json").string()},
         {"HOME when XDG is unset", std::nullopt, (base / "home").string(), (base / "home/.local/share/Tiptoe/tiptoe/prefs.json").string()},
@@ -338,6 +341,19 @@ TEST(PrefsDurability, DataFolderComesFromXdgOrHomeAndNeverTheWorkingFolder) {
             EXPECT_EQ(engine::Prefs::filePath(), c.expectedFile);
             EXPECT_EQ(engine::Json::parse(ReadWhole(c.expectedFile)), engine::Json::parse(R"({"Level": 3})"));
         }
+    }
+    // A program that names no application saves nowhere.
+    {
+        ScopedEnvironment env;
+        env.Set("TIPTOE_DATA_DIR", nullptr);
+        env.Set("XDG_DATA_HOME", (base / "xdg").string().c_str());
+        engine::Prefs::SetAppName("", "");
+        Warnings warnings;
+        engine::Prefs::Open();
+        engine::Prefs::SetInt("Level", 2);
+        EXPECT_EQ(engine::Prefs::filePath(), "");
+        EXPECT_EQ(warnings.lines.size(), 1u) << warnings.All();
+        EXPECT_TRUE(fs::is_empty(cwd)) << "nothing lands in the working folder";
     }
     fs::current_path(oldCwd);
     fs::remove_all(base);

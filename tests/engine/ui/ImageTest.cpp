@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Registry.h"
+#include "engine/ui/Sprites.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -67,6 +68,8 @@ TEST(ImageTest, FillAmountFieldClampsToo) {
 }
 
 TEST(ImageTest, SceneDataNamesAreChecked) {
+    // A game's own sprites join the catalogue when it loads.
+    engine::sprites::Add("badge", [](ImDrawList&, engine::UiRect, glm::vec4) {});
     struct Case {
         const char* name;
         const char* type;
@@ -74,7 +77,8 @@ TEST(ImageTest, SceneDataNamesAreChecked) {
         Json value;
         bool accepted;
     } cases[] = {
-        {"known sprite", "Image", "sprite", "face-guard", true},
+        {"known sprite", "Image", "sprite", "lock", true},
+        {"added sprite", "Image", "sprite", "badge", true},
         {"plain sprite", "Image", "sprite", "", true},
         {"unknown sprite", "Image", "sprite", "smiley", false},
         {"horizontal fill", "Image", "fill", "horizontal", true},
