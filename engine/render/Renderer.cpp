@@ -448,7 +448,8 @@ void Renderer::DrawShadows(const ShadowView& shadow) {
     uint64_t casters = 0;
     for (const Item* item : m_stillCasters) {
         uint64_t one = 14695981039346656037ull;
-        Mix(one, &item->shadowMesh, sizeof item->shadowMesh);
+        auto mesh = reinterpret_cast<uintptr_t>(item->shadowMesh);
+        Mix(one, &mesh, sizeof mesh);
         Mix(one, &item->model, sizeof item->model);
         casters += one;
     }
