@@ -1,7 +1,7 @@
 // tiptoe-bench: the game's own engine and components under a stopwatch.
 //   tiptoe-bench arena --guards N [--frames 600] [--warmup 60]
 //   tiptoe-bench levels [--frames 600]
-//   tiptoe-bench render --scene NAME [--frames 300]
+//   tiptoe-bench render --scene NAME [--size WxH] [--frames 300]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +31,7 @@ struct Args {
     int frames = -1;
     int warmup = 60;
     std::string scene;
+    int width = 1280, height = 720;
 };
 
 bool Parse(int argc, char** argv, Args& args) {
@@ -44,9 +45,11 @@ bool Parse(int argc, char** argv, Args& args) {
         else if (a == "--frames") args.frames = std::atoi(v.c_str());
         else if (a == "--warmup") args.warmup = std::atoi(v.c_str());
         else if (a == "--scene") args.scene = v;
-        else return false;
+        else if (a == "--size") {
+            if (std::sscanf(v.c_str(), "%dx%d", &args.width, &args.height) != 2) return false;
+        } else return false;
     }
-    return args.guards > 0 && args.warmup >= 0;
+    return args.guards > 0 && args.warmup >= 0 && args.width >= 64 && args.height >= 64;
 }
 
 // Runs frames and returns their wall times in milliseconds.
@@ -113,16 +116,26 @@ int Render(const Args& args) {
         std::printf("render: no display (run under xvfb-run)\n");
         return 1;
     }
+    // Cold start: the window, its context, the shaders, the scene and one drawn frame.
+    auto coldStart = Clock::now();
     engine::EngineOptions options;
     options.headless = false;
+    options.windowWidth = args.width;
+    options.windowHeight = args.height;
     engine::Engine engine(options);
+    double windowMs = Ms(Clock::now() - coldStart);
     if (!engine.StartScene(args.scene.empty() ? std::string("InitialScreen") : args.scene)) return 1;
-    for (int i = 0; i < 10; ++i) engine.RunFrame(kFrameTime);
+    double sceneMs = Ms(Clock::now() - coldStart) - windowMs;
+    engine.RunFrame(kFrameTime);
+    double firstFrameMs = Ms(Clock::now() - coldStart);
+    for (int i = 0; i < 9; ++i) engine.RunFrame(kFrameTime);
     auto start = Clock::now();
     for (int i = 0; i < frames; ++i) engine.RunFrame(kFrameTime);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("render scene=%s fps=%.1f frames=%d peak_rss_mb=%.1f\n", engine.scene()->name().c_str(),
-                seconds > 0 ? frames / seconds : 0.0, frames, bench::PeakRssMb());
+    std::printf("render scene=%s size=%dx%d fps=%.1f frames=%d first_frame_ms=%.0f (window %.0f, scene %.0f) "
+                "peak_rss_mb=%.1f\n",
+                engine.scene()->name().c_str(), args.width, args.height, seconds > 0 ? frames / seconds : 0.0, frames,
+                firstFrameMs, windowMs, sceneMs, bench::PeakRssMb());
     return 0;
 }
 
@@ -133,7 +146,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, args) || (args.mode != "arena" && args.mode != "levels" && args.mode != "render")) {
         std::fprintf(stderr, "usage: tiptoe-bench arena --guards N [--frames 600] [--warmup 60]\n"
                              "       tiptoe-bench levels [--frames 600]\n"
-                             "       tiptoe-bench render --scene NAME [--frames 300]\n");
+                             "       tiptoe-bench render --scene NAME [--size WxH] [--frames 300]\n");
         return 2;
     }
     engine::Log::SetPrintLevel(engine::LogLevel::Error);

@@ -30,6 +30,14 @@ constexpr int kMaxCells = 32;
 constexpr float kShadowReach = 80.0f;
 // How far above the lowest surface the ground's own layers (floors, carpets, pads) reach.
 constexpr float kGroundLayer = 0.3f;
+// A caster that has not moved for so many frames joins the shadow map's still layer.
+constexpr uint64_t kStillFrames = 30;
+
+// FNV-1a over raw bytes: what the still layer was drawn from.
+void Mix(uint64_t& hash, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+}
 
 glm::vec3 AxisLengths(const glm::mat4& m) {
     return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
@@ -111,6 +119,8 @@ Renderer::Renderer() {
     m_lineProgram = gl::MakeProgram("lines", shaders::kLineVertex, shaders::kLineFragment);
 
     m_shapes["sphere"] = Upload(MakeSphere());
+    // Shadows of round things need no fine facets: a tree's canopy spans a few dozen texels.
+    m_shadowSphere = Upload(MakeSphere(12, 8));
     m_shapes["capsule"] = Upload(MakeCapsule());
     m_shapes["cylinder"] = Upload(MakeCylinder());
 
@@ -132,6 +142,17 @@ Renderer::Renderer() {
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+    // The still casters' depth, copied into the map each frame before the moving ones.
+    glGenRenderbuffers(1, &m_stillDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_stillDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize);
+    glGenFramebuffers(1, &m_stillFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_stillDepth);
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
     glGenVertexArrays(1, &m_lineVao);
     glGenBuffers(1, &m_lineVbo);
     glBindVertexArray(m_lineVao);
@@ -145,11 +166,14 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
     for (auto& [name, mesh] : m_shapes) Free(mesh);
+    Free(m_shadowSphere);
     for (auto& [cells, mesh] : m_grids) Free(mesh);
     for (auto& [id, mesh] : m_dynamic) Free(mesh.gpu);
     glDeleteVertexArrays(1, &m_lineVao);
     glDeleteBuffers(1, &m_lineVbo);
     glDeleteFramebuffers(1, &m_shadowFbo);
+    glDeleteFramebuffers(1, &m_stillFbo);
+    glDeleteRenderbuffers(1, &m_stillDepth);
     glDeleteTextures(1, &m_shadowMap);
     glDeleteProgram(m_litProgram);
     glDeleteProgram(m_viewProgram);
@@ -264,7 +288,7 @@ void Renderer::Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::m
     glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->lo + mesh->hi) / 2.0f, 1));
     glm::vec3 half = (mesh->hi - mesh->lo) / 2.0f, reach(0);
     for (int i = 0; i < 3; ++i) reach += glm::abs(glm::vec3(model[i])) * half[i];
-    Item item{mesh, shadowMesh ? shadowMesh : mesh, model, colour, emissive, twoSided, mesh->viewShaded,
+    Item item{mesh, shadowMesh ? shadowMesh : mesh, model, colour, emissive, twoSided, mesh->viewShaded, m_pushStill,
               glm::length(glm::vec3(model[3]) - eye), centre - reach, centre + reach};
     if (colour.a < 0.999f) {
         item.twoSided = true;
@@ -314,18 +338,33 @@ void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float e
     }
 }
 
+bool Renderer::HeldStill(const MeshRenderer& renderer) {
+    Motion& motion = m_motion[renderer.gameObject().id()];
+    uint64_t version = renderer.transform().worldVersion();
+    if (motion.version != version || motion.size != renderer.size) {
+        motion.version = version;
+        motion.size = renderer.size;
+        motion.since = m_frame;
+    }
+    motion.seenFrame = m_frame;
+    return m_frame - motion.since >= kStillFrames;
+}
+
 void Renderer::AddRenderer(const MeshRenderer& renderer, const SceneLook& sceneLook, glm::vec3 eye) {
     SurfaceLook look = sceneLook.Resolve(renderer);
     if (IsFigure(renderer)) {
+        m_pushStill = false;  // figures move their parts as they go
         AddFigure(renderer, look.color, look.emissive, eye);
         return;
     }
+    m_pushStill = renderer.shape != "mesh" && HeldStill(renderer);
     glm::mat4 model = glm::scale(renderer.transform().localToWorldMatrix(), renderer.size);
     if (renderer.shape == "mesh") {
         Push(FilterMesh(renderer), nullptr, model, look.color, look.emissive, true, eye);
         return;
     }
-    Push(ShapeMesh(renderer.shape, AxisLengths(model)), ShapeMesh(renderer.shape, glm::vec3(0)), model, look.color, look.emissive, renderer.shape == "plane", eye);
+    const GpuMesh* shadowMesh = renderer.shape == "sphere" ? &m_shadowSphere : ShapeMesh(renderer.shape, glm::vec3(0));
+    Push(ShapeMesh(renderer.shape, AxisLengths(model)), shadowMesh, model, look.color, look.emissive, renderer.shape == "plane", eye);
 }
 
 void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>& renderers, const SceneLook& look, glm::vec3 eye) {
@@ -337,8 +376,21 @@ void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>
         if (&renderer->gameObject().scene() != &scene) continue;
         AddRenderer(*renderer, look, eye);
     }
+    std::erase_if(m_motion, [this](const auto& entry) { return entry.second.seenFrame != m_frame; });
     std::sort(m_translucent.begin(), m_translucent.end(),
               [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    // Opaque ones near to far, so the depth test spares the pixels behind them their shading;
+    // the ground's own layers last, the higher first, so what lies under a floor (the lawn)
+    // is hidden before it is shaded.
+    m_ground = 1e30f;
+    for (const Item& item : m_opaque) m_ground = std::min(m_ground, item.hi.y);
+    float groundTop = m_ground + kGroundLayer;
+    std::sort(m_opaque.begin(), m_opaque.end(), [groundTop](const Item& a, const Item& b) {
+        bool aGround = a.hi.y <= groundTop, bGround = b.hi.y <= groundTop;
+        if (aGround != bGround) return bGround;
+        if (aGround && a.hi.y != b.hi.y) return a.hi.y > b.hi.y;
+        return a.distance < b.distance;
+    });
     m_drawnObjects = static_cast<int>(m_opaque.size() + m_translucent.size());
 }
 
@@ -369,11 +421,59 @@ Renderer::Lighting Renderer::GatherLights(const Scene& scene, const std::vector<
 }
 
 void Renderer::DrawShadows(const ShadowView& shadow) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    if (shadow.empty) return;
+    glDisable(GL_SCISSOR_TEST);
+    m_stillCasters.clear();
+    m_movingCasters.clear();
+    if (!shadow.empty) {
+        // Floors, carpets and pads lying on the ground cast onto nothing anyone sees, and
+        // cover the most texels.
+        for (const Item& item : m_opaque) {
+            if (item.hi.y <= m_ground + kGroundLayer) continue;
+            // Only what falls inside the map's square casts into it.
+            glm::vec3 centre = (item.lo + item.hi) / 2.0f;
+            glm::vec4 at = shadow.viewProj * glm::vec4(centre, 1);
+            float reach = glm::length(item.hi - item.lo) / shadow.side;
+            if (std::abs(at.x) > 1 + reach || std::abs(at.y) > 1 + reach) continue;
+            (item.still ? m_stillCasters : m_movingCasters).push_back(&item);
+        }
+    }
+    // Casters that hold still are drawn once into a layer of their own, again only when one
+    // of them or the fitted view changes.
+    uint64_t stillKey = 14695981039346656037ull;
+    Mix(stillKey, &shadow.viewProj, sizeof shadow.viewProj);
+    Mix(stillKey, &shadow.empty, sizeof shadow.empty);
+    // In any order: the opaque list is sorted by distance from the camera.
+    uint64_t casters = 0;
+    for (const Item* item : m_stillCasters) {
+        uint64_t one = 14695981039346656037ull;
+        auto mesh = reinterpret_cast<uintptr_t>(item->shadowMesh);
+        Mix(one, &mesh, sizeof mesh);
+        Mix(one, &item->model, sizeof item->model);
+        casters += one;
+    }
+    Mix(stillKey, &casters, sizeof casters);
+    bool stillChanged = !m_stillValid || stillKey != m_stillKey;
+    if (stillChanged) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(shadow, m_stillCasters);
+        m_stillKey = stillKey;
+        m_stillValid = true;
+    }
+    // With nothing moving in it, last frame's map may be this frame's.
+    if (!stillChanged && m_movingCasters.empty() && m_mapIsStill) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_stillFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFbo);
+    glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    DrawCasters(shadow, m_movingCasters);
+    m_mapIsStill = m_movingCasters.empty();
+}
+
+void Renderer::DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters) {
+    if (casters.empty()) return;
     // Nothing is drawn into the border texels: samples past the map's edge read them, lit.
     glEnable(GL_SCISSOR_TEST);
     glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
@@ -385,19 +485,9 @@ void Renderer::DrawShadows(const ShadowView& shadow) {
     glUseProgram(m_depthProgram);
     SetMatrix(m_depthProgram, "u_lightViewProj", shadow.viewProj);
     GLint model = Uniform(m_depthProgram, "u_model");
-    // Floors, carpets and pads lying on the ground cast onto nothing anyone sees, and cover
-    // the most texels.
-    float ground = 1e30f;
-    for (const Item& item : m_opaque) ground = std::min(ground, item.hi.y);
-    for (const Item& item : m_opaque) {
-        if (item.hi.y <= ground + kGroundLayer) continue;
-        // Only what falls inside the map's square casts into it.
-        glm::vec3 centre = (item.lo + item.hi) / 2.0f;
-        glm::vec4 at = shadow.viewProj * glm::vec4(centre, 1);
-        float reach = glm::length(item.hi - item.lo) / shadow.side;
-        if (std::abs(at.x) > 1 + reach || std::abs(at.y) > 1 + reach) continue;
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-        DrawMesh(*item.shadowMesh);
+    for (const Item* item : casters) {
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item->model));
+        DrawMesh(*item->shadowMesh);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);

@@ -74,10 +74,17 @@ private:
         float emissive;
         bool twoSided;
         bool viewShaded;
+        bool still;  // has not moved for a while: casts into the shadow map's still layer
         float distance;  // from the camera, for sorting the translucent ones
         glm::vec3 lo, hi;  // bounds in the world
     };
     struct Lighting;
+    struct Motion {
+        uint64_t version = 0;
+        glm::vec3 size{0};
+        uint64_t since = 0;      // frame it last moved
+        uint64_t seenFrame = 0;
+    };
 
     GpuMesh Upload(const MeshData& data);
     void UploadDynamic(DynamicMesh& mesh, const std::vector<FlatVertex>& vertices);
@@ -91,16 +98,26 @@ private:
     void AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float emissive, glm::vec3 eye);
     void Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided, glm::vec3 eye);
     Lighting GatherLights(const Scene& scene, const std::vector<Light*>& lights, const SceneLighting& settings) const;
+    bool HeldStill(const MeshRenderer& renderer);
     void DrawShadows(const ShadowView& shadow);
+    void DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters);
     static void DrawMesh(const GpuMesh& mesh);
     void DrawItems(const std::vector<Item>& items);
     void DropUnusedDynamicMeshes();
 
     GLuint m_litProgram = 0, m_viewProgram = 0, m_depthProgram = 0, m_lineProgram = 0;
     GLuint m_shadowFbo = 0, m_shadowMap = 0;
+    GLuint m_stillFbo = 0, m_stillDepth = 0;
+    uint64_t m_stillKey = 0;
+    bool m_stillValid = false;
+    bool m_mapIsStill = false;  // the map holds the still layer alone
+    bool m_pushStill = false;
+    std::vector<const Item*> m_stillCasters, m_movingCasters;
+    std::unordered_map<uint64_t, Motion> m_motion;  // by object id
     GLuint m_lineVao = 0, m_lineVbo = 0;
     size_t m_lineCapacity = 0;
     std::unordered_map<std::string, GpuMesh> m_shapes;
+    GpuMesh m_shadowSphere;  // coarser: what a sphere casts
     std::map<std::tuple<int, int, int>, GpuMesh> m_grids;  // boxes and planes by their cells
     std::unordered_map<uint64_t, DynamicMesh> m_dynamic;  // by object id
     std::vector<FlatVertex> m_flatScratch;
@@ -108,6 +125,7 @@ private:
     glm::vec3 m_boundsMin{0}, m_boundsMax{0};
     glm::mat4 m_viewProj{1};
     float m_lightingCell = 2;  // metres, this frame
+    float m_ground = 0;  // the top of the lowest opaque surface, this frame
     uint64_t m_frame = 0;
     int m_drawnObjects = 0;
 };

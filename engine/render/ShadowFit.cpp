@@ -19,6 +19,9 @@ namespace {
 constexpr float kSideStep = 2.0f;
 // Room round the view for the shadows of things just outside it, and depth slack.
 constexpr float kMargin = 0.5f;
+// The centre moves in whole texels, and no less than this: the still casters' layer is drawn
+// again only once the view has stepped (Renderer).
+constexpr float kCentreStep = 1.0f;
 
 using Polygon = std::vector<glm::vec3>;
 
@@ -134,10 +137,12 @@ ShadowView FitShadowView(const glm::mat4& cameraViewProj, glm::vec3 boundsMin, g
         farthest = std::max(farthest, depth);
     }
 
-    glm::vec2 extent = hi - lo + glm::vec2(2 * kMargin);
+    // Room for the centre to lag its step behind the view.
+    glm::vec2 extent = hi - lo + glm::vec2(2 * kMargin + kCentreStep);
     float side = std::ceil(std::max(extent.x, extent.y) / kSideStep) * kSideStep;
     float texel = side / static_cast<float>(mapSize);
-    glm::vec2 centre = glm::round((lo + hi) / 2.0f / texel) * texel;
+    float step = std::max(std::floor(kCentreStep / texel), 1.0f) * texel;
+    glm::vec2 centre = glm::round((lo + hi) / 2.0f / step) * step;
     glm::mat4 projection = glm::ortho(centre.x - side / 2, centre.x + side / 2, centre.y - side / 2, centre.y + side / 2,
                                       nearest - kMargin, farthest + kMargin);
     result.viewProj = projection * view;

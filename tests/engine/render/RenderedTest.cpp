@@ -186,6 +186,38 @@ TEST_F(RenderedTest, TexturedRunTimeMeshesFadeTowardsABrightRim) {
     EXPECT_GT(flatCentre.r, 60) << flatCentre;
 }
 
+TEST_F(RenderedTest, ShadowsFollowWhatMovesWhileStillCastersKeepTheirs) {
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.5f, -1, 0.3f));
+    scene->SetSettings(Json::parse(R"({"ambient": [0.2, 0.2, 0.2], "sun": {"direction": [0.5, -1, 0.3], "intensity": 1}})"));
+    Ground({0.8f, 0.8f, 0.8f, 1});
+    // Slabs up on thin air cast their shadow onto open ground along the sun.
+    auto shadowOf = [&](glm::vec3 slab) { return slab + sun * (slab.y / -sun.y); };
+    auto brightness = [&](glm::vec3 world) {
+        Rgb c = Seen(world);
+        return c.r + c.g + c.b;
+    };
+    glm::vec3 stillAt{-3, 1.5f, 2}, movingFrom{2, 1.5f, -1}, movingTo{4, 1.5f, 4};
+    Mesh("Still", "box", stillAt, {1.2f, 0.2f, 1.2f}, {0.9f, 0.1f, 0.1f, 1});
+    auto& moving = Mesh("Moving", "box", movingFrom, {1.2f, 0.2f, 1.2f}, {0.1f, 0.2f, 0.9f, 1});
+    // Long enough for both to count as holding still.
+    for (int i = 0; i < 40; ++i) ASSERT_NO_FATAL_FAILURE(Shoot());
+    int lit = brightness({-1, 0, -3});
+    EXPECT_LT(brightness(shadowOf(stillAt)), lit * 3 / 4);
+    EXPECT_LT(brightness(shadowOf(movingFrom)), lit * 3 / 4);
+    EXPECT_GT(brightness(shadowOf(movingTo)), lit * 9 / 10);
+
+    // One frame after the move the shadow has gone along, and the still one stays.
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        moving.transform().SetPosition(frame % 2 ? movingFrom : movingTo);
+        ASSERT_NO_FATAL_FAILURE(Shoot());
+        glm::vec3 now = frame % 2 ? movingFrom : movingTo, before = frame % 2 ? movingTo : movingFrom;
+        EXPECT_LT(brightness(shadowOf(now)), lit * 3 / 4);
+        EXPECT_GT(brightness(shadowOf(before)), lit * 9 / 10);
+        EXPECT_LT(brightness(shadowOf(stillAt)), lit * 3 / 4);
+    }
+}
+
 TEST_F(RenderedTest, PointLightsLightTheirSurroundingsUntilDeactivated) {
     scene->SetSettings(Json::parse(R"({"background": [0, 0, 0], "ambient": [0, 0, 0], "sun": {"intensity": 0}})"));
     Ground({0.8f, 0.8f, 0.8f, 1});

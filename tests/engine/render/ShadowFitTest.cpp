@@ -89,6 +89,21 @@ TEST(ShadowFitTest, AGlidingCameraMovesTheMapInWholeTexels) {
     }
 }
 
+TEST(ShadowFitTest, ACameraGlidingLessThanAMetreMovesTheMapOnceOrNot) {
+    // The still casters' layer is drawn again whenever the map moves: a slow glide keeps it.
+    engine::ShadowView first = engine::FitShadowView(CameraAt({2, 15, -9}, {0, -0.85f, 0.5f}), kLo, kHi, kSun, 80, kMap);
+    int moves = 0;
+    glm::mat4 last = first.viewProj;
+    for (int i = 1; i <= 90; ++i) {
+        float step = 0.01f * float(i);
+        engine::ShadowView moved =
+            engine::FitShadowView(CameraAt({2 + step, 15, -9}, {0, -0.85f, 0.5f}), kLo, kHi, kSun, 80, kMap);
+        if (moved.viewProj != last) ++moves;
+        last = moved.viewProj;
+    }
+    EXPECT_LE(moves, 2);
+}
+
 TEST(ShadowFitTest, NothingToShadowWhenTheCameraLooksAwayOrTheSceneIsEmpty) {
     glm::mat4 away = CameraAt({0, 10, -60}, {0, 0.2f, -1});
     EXPECT_TRUE(engine::FitShadowView(away, kLo, kHi, kSun, 80, kMap).empty);
