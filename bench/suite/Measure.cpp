@@ -15,6 +15,7 @@ FrameStats Summarise(std::vector<double> frameMs) {
     std::sort(frameMs.begin(), frameMs.end());
     size_t index = std::min(frameMs.size() - 1, size_t(double(frameMs.size()) * 0.99));
     stats.p99Ms = frameMs[index];
+    stats.medianMs = frameMs[frameMs.size() / 2];
     return stats;
 }
 

@@ -7,6 +7,7 @@ namespace bench {
 
 struct FrameStats {
     double meanMs = 0;
+    double medianMs = 0;
     double p99Ms = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/nav/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 
@@ -73,8 +74,10 @@ int Arena(const Args& args) {
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     uint64_t casts = physics ? physics->castCount() - castsBefore : 0;
     auto stats = bench::Summarise(ms);
-    std::printf("arena N=%d ms_per_frame=%.3f p99_ms=%.3f casts_per_s=%.0f peak_rss_mb=%.1f\n", args.guards,
-                stats.meanMs, stats.p99Ms, seconds > 0 ? double(casts) / seconds : 0.0, bench::PeakRssMb());
+    auto* nav = engine.Find<engine::NavigationWorld>();
+    std::printf("arena N=%d ms_per_frame=%.3f p99_ms=%.3f casts_per_s=%.0f peak_rss_mb=%.1f median_ms=%.3f on_mesh=%d\n",
+                args.guards, stats.meanMs, stats.p99Ms, seconds > 0 ? double(casts) / seconds : 0.0, bench::PeakRssMb(),
+                stats.medianMs, nav ? nav->crowdSize() : 0);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // fault into one log line and goes on.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     // This component as a Behaviour, or null; without dynamic_cast, which the frame loop would
     // otherwise pay for every component of every object every frame.
     Behaviour* AsBehaviour();
+    // True once the empty default of this repeated callback (Update, FixedUpdate, the trigger
+    // callbacks) has run: the type does not define it, and the engine stops calling it.
+    bool LeavesEmpty(Callback callback) const { return (m_emptyCallbacks & Bit(callback)) != 0; }
 
 protected:
     struct BehaviourTag {};
@@ -60,15 +64,20 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
-    virtual void OnTriggerExit(Collider&) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
 private:
+    // The repeated callbacks' defaults note that they ran. Private, so an override cannot call
+    // them: that would mark its own type as leaving the callback empty.
+    virtual void Update() { m_emptyCallbacks |= Bit(Callback::Update); }
+    virtual void FixedUpdate() { m_emptyCallbacks |= Bit(Callback::FixedUpdate); }
+    virtual void OnTriggerEnter(Collider&) { m_emptyCallbacks |= Bit(Callback::OnTriggerEnter); }
+    virtual void OnTriggerStay(Collider&) { m_emptyCallbacks |= Bit(Callback::OnTriggerStay); }
+    virtual void OnTriggerExit(Collider&) { m_emptyCallbacks |= Bit(Callback::OnTriggerExit); }
+
+    static constexpr uint16_t Bit(Callback callback) { return uint16_t(1u << static_cast<unsigned>(callback)); }
+
     friend class GameObject;
     friend class Engine;
     friend void TearDownComponent(Component&);
@@ -76,6 +85,7 @@ private:
     bool m_awoken = false;
     bool m_started = false;
     bool m_isBehaviour = false;
+    uint16_t m_emptyCallbacks = 0;
 };
 
 class Behaviour : public Component {

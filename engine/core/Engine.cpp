@@ -148,6 +148,7 @@ void Engine::SwapInScene(std::unique_ptr<Scene> next) {
         m_scene.reset();
     }
     m_scene = std::move(next);
+    ++m_sceneCount;
     m_scenes.SetActive(m_scene.get());
     for (auto& o : survivors) m_scene->Adopt(std::move(o));
     ForEachSubsystem([&](Subsystem& s) { s.SceneStarted(*m_scene); });
@@ -165,49 +166,83 @@ void Engine::ApplyPendingLoad() {
     if (auto next = m_scenes.TakePendingScene()) SwapInScene(std::move(next));
 }
 
+void Engine::RefreshFrameLists() {
+    if (m_listsScene == m_sceneCount && m_listsVersion == m_scene->structureVersion()) return;
+    m_listsScene = m_sceneCount;
+    m_listsVersion = m_scene->structureVersion();
+    m_order.assign(m_scene->HierarchyOrder().begin(), m_scene->HierarchyOrder().end());
+    m_unstarted.clear();
+    m_fixedUpdates.clear();
+    m_updates.clear();
+    for (size_t i = 0; i < m_order.size(); ++i) {
+        bool waiting = false;
+        for (auto& c : m_order[i]->components()) {
+            Behaviour* behaviour = c->AsBehaviour();
+            if (!behaviour) continue;
+            waiting = waiting || !c->m_started;
+            if (!c->LeavesEmpty(Callback::FixedUpdate)) m_fixedUpdates.push_back(behaviour);
+            if (!c->LeavesEmpty(Callback::Update)) m_updates.push_back(behaviour);
+        }
+        if (waiting) m_unstarted.push_back(i);
+    }
+}
+
+void Engine::StartObject(GameObject& object) {
+    // By index: a Start may add components to its own object, and they start in this pass.
+    for (size_t i = 0; i < object.components().size(); ++i) {
+        if (!object.activeInHierarchy()) break;
+        Component& c = *object.components()[i];
+        auto* behaviour = c.AsBehaviour();
+        if (!behaviour || c.m_started || !c.m_awoken || !behaviour->enabled()) continue;
+        c.m_started = true;
+        Component::Invoke(c, Callback::Start);
+    }
+}
+
 void Engine::StartNewComponents() {
     if (!m_scene) return;
-    m_frameOrder.assign(m_scene->HierarchyOrder().begin(), m_scene->HierarchyOrder().end());
-    for (GameObject* object : m_frameOrder) {
-        for (size_t i = 0; i < object->components().size(); ++i) {
-            if (!object->activeInHierarchy()) break;
-            Component& c = *object->components()[i];
-            auto* behaviour = c.AsBehaviour();
-            if (!behaviour || c.m_started || !c.m_awoken || !behaviour->enabled()) continue;
-            c.m_started = true;
-            Component::Invoke(c, Callback::Start);
-        }
+    RefreshFrameLists();
+    const uint64_t version = m_scene->structureVersion();
+    size_t k = 0;
+    for (; k < m_unstarted.size() && m_scene->structureVersion() == version; ++k) StartObject(*m_order[m_unstarted[k]]);
+    if (m_scene->structureVersion() != version) {
+        // A Start added objects or components: the rest of this pass visits every object of the
+        // order it began with, as the list no longer says which wait.
+        for (size_t i = m_unstarted[k - 1] + 1; i < m_order.size(); ++i) StartObject(*m_order[i]);
+        return;
     }
+    std::erase_if(m_unstarted, [&](size_t i) {
+        for (auto& c : m_order[i]->components()) {
+            if (c->AsBehaviour() && !c->m_started) return false;
+        }
+        return true;
+    });
+}
+
+void Engine::RunEach(std::vector<Behaviour*>& list, Callback callback) {
+    bool anyEmpty = false;
+    for (Behaviour* behaviour : list) {
+        const GameObject& object = behaviour->gameObject();
+        if (!object.activeInHierarchy() || object.destroyed()) continue;
+        if (!behaviour->m_started || !behaviour->enabled()) continue;
+        Component::Invoke(*behaviour, callback);
+        anyEmpty = anyEmpty || behaviour->LeavesEmpty(callback);
+    }
+    if (anyEmpty) std::erase_if(list, [&](Behaviour* b) { return b->LeavesEmpty(callback); });
 }
 
 void Engine::RunPhysicsSteps(int steps) {
     for (int step = 0; step < steps && m_scene; ++step) {
-        m_frameOrder.assign(m_scene->HierarchyOrder().begin(), m_scene->HierarchyOrder().end());
-        for (GameObject* object : m_frameOrder) {
-            for (size_t i = 0; i < object->components().size(); ++i) {
-                if (!object->activeInHierarchy() || object->destroyed()) break;
-                Component& c = *object->components()[i];
-                auto* behaviour = c.AsBehaviour();
-                if (!behaviour || !c.m_started || !behaviour->enabled()) continue;
-                Component::Invoke(c, Callback::FixedUpdate);
-            }
-        }
+        RefreshFrameLists();
+        RunEach(m_fixedUpdates, Callback::FixedUpdate);
         ForEachSubsystem([](Subsystem& s) { s.PhysicsStep(); });
     }
 }
 
 void Engine::UpdateBehaviours() {
     if (!m_scene) return;
-    m_frameOrder.assign(m_scene->HierarchyOrder().begin(), m_scene->HierarchyOrder().end());
-    for (GameObject* object : m_frameOrder) {
-        for (size_t i = 0; i < object->components().size(); ++i) {
-            if (!object->activeInHierarchy() || object->destroyed()) break;
-            Component& c = *object->components()[i];
-            auto* behaviour = c.AsBehaviour();
-            if (!behaviour || !c.m_started || !behaviour->enabled()) continue;
-            Component::Invoke(c, Callback::Update);
-        }
-    }
+    RefreshFrameLists();
+    RunEach(m_updates, Callback::Update);
 }
 
 void Engine::QueueDestroy(GameObject& object) { m_destroyQueue.push_back(object.id()); }

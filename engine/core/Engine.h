@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -71,6 +72,9 @@ private:
     void ApplyPendingLoad();
     void RunPhysicsSteps(int steps);
     void UpdateBehaviours();
+    void RefreshFrameLists();
+    void StartObject(GameObject& object);
+    void RunEach(std::vector<Behaviour*>& list, Callback callback);
     void FlushDestroyed();
     template <class Fn> void ForEachSubsystem(Fn fn);
 
@@ -81,7 +85,16 @@ private:
     std::unique_ptr<Scene> m_scene;
     std::vector<std::unique_ptr<Subsystem>> m_subsystems;
     std::vector<uint64_t> m_destroyQueue;  // ids: a queued object may be gone with its scene
-    std::vector<GameObject*> m_frameOrder;  // scratch, reused every frame
+    // The frame's lists, made again only when the scene's objects, parents or components
+    // change: the hierarchy order then, the positions in it of objects with a behaviour not yet
+    // started, and the behaviours in that order whose type defines FixedUpdate or Update.
+    std::vector<GameObject*> m_order;
+    std::vector<size_t> m_unstarted;
+    std::vector<Behaviour*> m_fixedUpdates;
+    std::vector<Behaviour*> m_updates;
+    uint64_t m_sceneCount = 0;  // scenes swapped in; the lists know which one they were made for
+    uint64_t m_listsScene = 0;
+    uint64_t m_listsVersion = 0;
     bool m_quitRequested = false;
     SceneListener m_sceneListener;
 };

@@ -68,6 +68,7 @@ private:
     bool m_hasPath = false;
     bool m_moveRequested = false;       // the crowd has (or will get) the destination
     bool m_isStopped = false;
+    bool m_warnedOffMesh = false;       // the log heard it cannot join; again only after it has
 };
 
 } // namespace engine

@@ -120,12 +120,6 @@ bool NavigationWorld::RebuildNavMesh(const NavMeshSettings& settings) {
     return scene && Rebuild(*scene, settings);
 }
 
-int NavigationWorld::crowdSize() const {
-    int count = 0;
-    for (auto* agent : m_agents) count += InCrowd(*agent) ? 1 : 0;
-    return count;
-}
-
 NavGeometry NavigationWorld::CollectGeometry(const Scene& scene) {
     NavGeometry geometry;
     for (auto& object : scene.objects()) {
@@ -192,6 +186,7 @@ void NavigationWorld::FreeCrowd() {
     dtFreeCrowd(m_crowd);
     m_crowd = nullptr;
     m_crowdCapacity = 0;
+    m_crowdSize = 0;
 }
 
 void NavigationWorld::Register(NavMeshAgent& agent) {
@@ -211,14 +206,18 @@ void NavigationWorld::Join(NavMeshAgent& agent) {
     if (!m_crowd || InCrowd(agent)) return;
     // An agent of a scene still loading waits for its own scene's mesh.
     if (&agent.gameObject().scene() != m_meshScene) return;
-    if (crowdSize() >= m_crowdCapacity) {
+    if (m_crowdSize >= m_crowdCapacity) {
         MakeCrowd(m_crowdCapacity * 2);  // rejoins everyone, this agent too
         return;
     }
     Transform& transform = agent.transform();
     glm::vec3 onMesh;
     if (!m_mesh.NearestPoint(transform.position(), onMesh)) {
-        Log::Warning("NavMeshAgent on \"" + agent.gameObject().name + "\" is far from the navigation mesh");
+        // It tries again every frame; the log hears once until it has joined.
+        if (!agent.m_warnedOffMesh) {
+            Log::Warning("NavMeshAgent on \"" + agent.gameObject().name + "\" is far from the navigation mesh");
+        }
+        agent.m_warnedOffMesh = true;
         return;
     }
     // An agent placed off the mesh starts on its nearest point.
@@ -227,6 +226,8 @@ void NavigationWorld::Join(NavMeshAgent& agent) {
     const dtCrowdAgentParams params = AgentParams(agent);
     agent.m_crowdIndex = m_crowd->addAgent(&onMesh.x, &params);
     if (agent.m_crowdIndex < 0) return;
+    ++m_crowdSize;
+    agent.m_warnedOffMesh = false;
     agent.m_moveRequested = false;
     if (agent.m_hasPath) RequestMove(agent);
 }
@@ -235,6 +236,7 @@ void NavigationWorld::Leave(NavMeshAgent& agent) {
     if (!InCrowd(agent)) return;
     m_crowd->removeAgent(agent.m_crowdIndex);
     agent.m_crowdIndex = -1;
+    --m_crowdSize;
     agent.m_moveRequested = false;
 }
 
@@ -302,7 +304,9 @@ void NavigationWorld::MoveAndAnimate() {
 // Field changes reach the crowd, and an agent whose transform was moved by other code starts
 // again from there.
 void NavigationWorld::SyncAgents() {
-    for (auto* agent : std::vector<NavMeshAgent*>(m_agents)) {
+    // By index: joining never adds or removes agents, but a full crowd is made again.
+    for (size_t i = 0; i < m_agents.size(); ++i) {
+        NavMeshAgent* agent = m_agents[i];
         if (!InCrowd(*agent)) {
             Join(*agent);
             continue;

@@ -50,7 +50,7 @@ public:
     std::vector<NavEdge> DebugEdges() const { return m_mesh.DebugEdges(); }
 
     // Agents in the crowd now, and the most it holds before it grows.
-    int crowdSize() const;
+    int crowdSize() const { return m_crowdSize; }
     int crowdCapacity() const { return m_crowdCapacity; }
 
     // The walkable and obstacle boxes of a scene, as the build sees them.
@@ -82,6 +82,7 @@ private:
     const Scene* m_meshScene = nullptr;  // the scene the mesh was built for
     dtCrowd* m_crowd = nullptr;
     int m_crowdCapacity = 0;
+    int m_crowdSize = 0;  // agents with a crowd slot
     std::vector<NavMeshAgent*> m_agents;  // enabled agents of the scene, in or waiting for the crowd
     double m_buildMilliseconds = 0;
     uint64_t m_meshVersion = 1;

@@ -82,6 +82,11 @@ bool ColliderShape::Contains(glm::vec3 point) const {
 bool ColliderShape::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, float& distance,
                             glm::vec3& normal) const {
     if (Contains(origin)) return false;
+    return RaycastFromOutside(origin, direction, maxDistance, distance, normal);
+}
+
+bool ColliderShape::RaycastFromOutside(glm::vec3 origin, glm::vec3 direction, float maxDistance, float& distance,
+                                       glm::vec3& normal) const {
     glm::quat toLocal = glm::conjugate(rotation);
     glm::vec3 o = toLocal * (origin - center);
     glm::vec3 d = toLocal * direction;

@@ -23,6 +23,9 @@ struct ColliderShape {
     // Where a ray from outside first meets the surface, within maxDistance. direction is a
     // unit vector. False when the origin lies inside: a ray never hits the shape it starts in.
     bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, float& distance, glm::vec3& normal) const;
+    // The same for an origin already known to lie outside (a fan's casts ask that once).
+    bool RaycastFromOutside(glm::vec3 origin, glm::vec3 direction, float maxDistance, float& distance,
+                            glm::vec3& normal) const;
 
     bool SameSize(const ColliderShape& other) const {
         return kind == other.kind && halfExtents == other.halfExtents && radius == other.radius &&

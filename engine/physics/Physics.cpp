@@ -15,6 +15,22 @@ bool Physics::Linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit) {
     return world && world->Linecast(from, to, hit);
 }
 
+void Physics::RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, std::span<RaycastHit> hits) {
+    if (PhysicsWorld* world = PhysicsWorld::Current()) {
+        world->RaycastFan(origin, rays, hits);
+        return;
+    }
+    for (size_t i = 0; i < rays.size() && i < hits.size(); ++i) hits[i] = RaycastHit{};
+}
+
+void Physics::LinecastFan(glm::vec3 from, std::span<const glm::vec3> ends, std::span<RaycastHit> hits) {
+    if (PhysicsWorld* world = PhysicsWorld::Current()) {
+        world->LinecastFan(from, ends, hits);
+        return;
+    }
+    for (size_t i = 0; i < ends.size() && i < hits.size(); ++i) hits[i] = RaycastHit{};
+}
+
 void Physics::DrawLine(glm::vec3 from, glm::vec3 to, glm::vec4 colour) {
     if (PhysicsWorld* world = PhysicsWorld::Current()) world->DrawLine(from, to, colour);
 }

@@ -21,6 +21,8 @@
 //   - every behaviour of each active object hears it, enabled or not, with the other collider.
 #pragma once
 
+#include <span>
+
 #include <glm/glm.hpp>
 
 #include "engine/physics/BoxCollider.h"
@@ -41,6 +43,12 @@ struct RaycastHit {
     Transform& transform() const { return collider->transform(); }
 };
 
+// One ray of a fan cast from a shared origin.
+struct FanRay {
+    glm::vec3 direction{0};  // need not be unit length; a zero direction misses
+    float maxDistance = 0;
+};
+
 // A line the renderer draws for the current frame only.
 struct DebugLine {
     glm::vec3 from{0};
@@ -54,6 +62,11 @@ public:
     // direction need not be unit length; a zero direction misses.
     static bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit);
     static bool Linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit);
+    // Rays from one origin, each answered as Raycast answers it alone; a miss leaves its hit's
+    // collider null. What lies round the origin is gathered once for the whole fan.
+    static void RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, std::span<RaycastHit> hits);
+    // Lines from one point to each end, each answered as Linecast answers it alone.
+    static void LinecastFan(glm::vec3 from, std::span<const glm::vec3> ends, std::span<RaycastHit> hits);
     static void DrawLine(glm::vec3 from, glm::vec3 to, glm::vec4 colour);
     // Casts bring moved colliders up to date at the start of each frame phase; this does it now.
     static void SyncTransforms();

@@ -3,7 +3,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <limits>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
@@ -129,17 +131,61 @@ struct PhysicsWorld::RayProbe {
     Collider* collider = nullptr;
     glm::vec3 normal{0};
 
+    // False for a cast that misses whatever lies ahead (a zero direction, a negative reach).
+    bool Aim(glm::vec3 from, glm::vec3 towards, float maxDistance) {
+        float length = glm::length(towards);
+        if (!(length > 0) || !(maxDistance >= 0)) return false;
+        origin = from;
+        direction = towards / length;
+        nearest = std::min(maxDistance, kFarthestRay);
+        for (int i = 0; i < 3; ++i) inverse[i] = direction[i] == 0 ? float(BT_LARGE_FLOAT) : 1 / direction[i];
+        return true;
+    }
+
     void Test(const btDbvtNode* leaf) {
         if (!RayMeetsBox(leaf->volume, origin, inverse, nearest)) return;
         auto* candidate = static_cast<Collider*>(leaf->data);
         float distance = 0;
         glm::vec3 n{0};
         if (!candidate->worldShape().Raycast(origin, direction, nearest, distance, n)) return;
+        Take(candidate, distance, n);
+    }
+
+    // Test for a candidate known not to hold the origin.
+    void TestOutside(const btDbvtNode* leaf, Collider* candidate) {
+        if (!RayMeetsBox(leaf->volume, origin, inverse, nearest)) return;
+        float distance = 0;
+        glm::vec3 n{0};
+        if (!candidate->worldShape().RaycastFromOutside(origin, direction, nearest, distance, n)) return;
+        Take(candidate, distance, n);
+    }
+
+    // Of two hits at the same distance the first tested stays: every walk of the tree visits
+    // leaves in the same order, so a fan and lone casts agree.
+    void Take(Collider* candidate, float distance, glm::vec3 n) {
         if (collider && distance >= nearest) return;
         nearest = distance;
         collider = candidate;
         normal = n;
     }
+
+    void Report(RaycastHit& hit) const {
+        hit.point = origin + direction * nearest;
+        hit.distance = nearest;
+        hit.normal = normal;
+        hit.collider = collider;
+    }
+};
+
+// A target near a fan's origin, outside it, with a bounding sphere seen from the origin: a ray
+// can only meet it when its direction is within the sphere's angle round toCentre and it
+// reaches past closest.
+struct PhysicsWorld::FanCandidate {
+    const btDbvtNode* leaf = nullptr;
+    Collider* collider = nullptr;
+    glm::vec3 toCentre{0};
+    float minAlong = 0;  // direction · toCentre must reach this
+    float closest = 0;
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine), m_bullet(std::make_unique<Bullet>()) {}
@@ -290,15 +336,9 @@ void PhysicsWorld::Pose(Collider& collider) {
 
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit) {
     ++m_castCount;
-    float length = glm::length(direction);
-    if (!(length > 0) || !(maxDistance >= 0)) return false;
-    SyncIfStale();
-
     RayProbe ray;
-    ray.origin = origin;
-    ray.direction = direction / length;
-    ray.nearest = std::min(maxDistance, kFarthestRay);
-    for (int i = 0; i < 3; ++i) ray.inverse[i] = ray.direction[i] == 0 ? float(BT_LARGE_FLOAT) : 1 / ray.direction[i];
+    if (!ray.Aim(origin, direction, maxDistance)) return false;
+    SyncIfStale();
 
     const glm::vec3 end = origin + ray.direction * ray.nearest;
     const glm::vec3 lo = glm::min(origin, end);
@@ -310,7 +350,7 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
         CastThroughShared(ray);
     } else if (ray.nearest <= kShareReach) {
         // A short cast gathers what lies within its reach all round: the next casts from here
-        // (the rest of a fan or a cone's rim) test only that.
+        // (a tap's neighbours) test only that.
         ShareTargetsAround(origin, ray.nearest * (1 + kShareSlack) + kShareSlack);
         CastThroughShared(ray);
     } else {
@@ -318,11 +358,88 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     }
 
     if (!ray.collider) return false;
-    hit.point = origin + ray.direction * ray.nearest;
-    hit.distance = ray.nearest;
-    hit.normal = ray.normal;
-    hit.collider = ray.collider;
+    ray.Report(hit);
     return true;
+}
+
+void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, std::span<RaycastHit> hits) {
+    assert(hits.size() >= rays.size());
+    m_castCount += rays.size();
+    m_fanProbes.resize(rays.size());
+    float reach = 0;
+    bool any = false;
+    for (size_t i = 0; i < rays.size(); ++i) {
+        hits[i] = RaycastHit{};
+        RayProbe& probe = m_fanProbes[i];
+        probe = RayProbe{};
+        if (!probe.Aim(origin, rays[i].direction, rays[i].maxDistance)) {
+            probe.nearest = -1;  // marks a ray that misses
+            continue;
+        }
+        reach = std::max(reach, probe.nearest);
+        any = true;
+    }
+    if (!any) return;
+    SyncIfStale();
+
+    if (reach > kShareReach) {
+        for (RayProbe& probe : m_fanProbes) {
+            if (probe.nearest >= 0) CastThroughTree(probe);
+        }
+    } else {
+        GatherFanCandidates(origin, reach * (1 + kShareSlack) + kShareSlack);
+        for (RayProbe& probe : m_fanProbes) {
+            if (probe.nearest < 0) continue;
+            for (const FanCandidate& c : m_fanCandidates) {
+                if (c.closest > probe.nearest) continue;
+                if (glm::dot(probe.direction, c.toCentre) < c.minAlong) continue;
+                probe.TestOutside(c.leaf, c.collider);
+            }
+        }
+    }
+    for (size_t i = 0; i < rays.size(); ++i) {
+        const RayProbe& probe = m_fanProbes[i];
+        if (probe.nearest >= 0 && probe.collider) probe.Report(hits[i]);
+    }
+}
+
+void PhysicsWorld::GatherFanCandidates(glm::vec3 origin, float reach) {
+    const glm::vec3 lo = origin - glm::vec3(reach);
+    const glm::vec3 hi = origin + glm::vec3(reach);
+    m_fanCandidates.clear();
+    m_walk.clear();
+    if (m_bullet->rayTargets.m_root) m_walk.push_back(m_bullet->rayTargets.m_root);
+    while (!m_walk.empty()) {
+        const btDbvtNode* node = m_walk.back();
+        m_walk.pop_back();
+        if (!BoxesMeet(node->volume, lo, hi)) continue;
+        if (!node->isleaf()) {
+            m_walk.push_back(node->childs[0]);
+            m_walk.push_back(node->childs[1]);
+            continue;
+        }
+        auto* collider = static_cast<Collider*>(node->data);
+        // A ray never hits what it starts in: the guard's own capsule is dropped once per fan.
+        if (collider->worldShape().Contains(origin)) continue;
+        const glm::vec3 boxLo = ToGlm(node->volume.Mins());
+        const glm::vec3 boxHi = ToGlm(node->volume.Maxs());
+        // The sphere round the leaf's box, a little larger so rounding never drops a ray the
+        // box test would pass.
+        const float radius = glm::length(boxHi - boxLo) * 0.5f * (1 + kShareSlack) + kShareSlack;
+        FanCandidate c;
+        c.leaf = node;
+        c.collider = collider;
+        c.toCentre = (boxLo + boxHi) * 0.5f - origin;
+        const float distanceSquared = glm::dot(c.toCentre, c.toCentre);
+        if (distanceSquared <= radius * radius) {
+            c.minAlong = -std::numeric_limits<float>::infinity();
+            c.closest = 0;
+        } else {
+            c.minAlong = std::sqrt(distanceSquared - radius * radius);
+            c.closest = std::sqrt(distanceSquared) - radius;
+        }
+        m_fanCandidates.push_back(c);
+    }
 }
 
 void PhysicsWorld::CastThroughTree(RayProbe& ray) {
@@ -370,6 +487,17 @@ bool PhysicsWorld::Linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit) {
     float length = glm::length(line);
     if (!(length > 0)) return false;
     return Raycast(from, line / length, length, hit);
+}
+
+void PhysicsWorld::LinecastFan(glm::vec3 from, std::span<const glm::vec3> ends, std::span<RaycastHit> hits) {
+    m_fanLines.resize(ends.size());
+    for (size_t i = 0; i < ends.size(); ++i) {
+        // As Linecast: a line of no length misses.
+        glm::vec3 line = ends[i] - from;
+        float length = glm::length(line);
+        m_fanLines[i] = length > 0 ? FanRay{line / length, length} : FanRay{};
+    }
+    RaycastFan(from, m_fanLines, hits);
 }
 
 bool PhysicsWorld::SweepCapsule(const Collider& self, glm::vec3 from, glm::vec3 to, float& fraction, glm::vec3& normal) {

@@ -28,6 +28,9 @@ public:
 
     bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit);
     bool Linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit);
+    // hits holds at least as many entries as rays (ends).
+    void RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, std::span<RaycastHit> hits);
+    void LinecastFan(glm::vec3 from, std::span<const glm::vec3> ends, std::span<RaycastHit> hits);
     void DrawLine(glm::vec3 from, glm::vec3 to, glm::vec4 colour);
     // Lines drawn this frame; cleared at the frame's end.
     const std::vector<DebugLine>& debugLines() const { return m_debugLines; }
@@ -65,6 +68,7 @@ private:
     struct Bullet;
 
     struct RayProbe;
+    struct FanCandidate;
 
     void Pose(Collider& collider);
     void AddToBullet(Collider& collider);
@@ -75,6 +79,7 @@ private:
     void CastThroughTree(RayProbe& ray);
     void CastThroughShared(RayProbe& ray) const;
     void ShareTargetsAround(glm::vec3 origin, float reach);
+    void GatherFanCandidates(glm::vec3 origin, float reach);
     void RebalanceAfterManyAdds();
     void FindOverlaps();
 
@@ -97,6 +102,10 @@ private:
     glm::vec3 m_sharedMin{0};
     glm::vec3 m_sharedMax{0};
     uint64_t m_sharedVersion = 0;
+    // A fan's rays and the targets round its origin that do not hold it, reused.
+    std::vector<RayProbe> m_fanProbes;
+    std::vector<FanRay> m_fanLines;
+    std::vector<FanCandidate> m_fanCandidates;
     Triggers m_triggers;
     std::vector<DebugLine> m_debugLines;
 };

@@ -22,7 +22,7 @@ void TellObject(Collider& self, Callback callback, Collider& other) {
     for (size_t i = 0; i < object.components().size(); ++i) {
         if (!object.activeInHierarchy() || object.destroyed()) return;
         auto* behaviour = object.components()[i]->AsBehaviour();
-        if (!behaviour) continue;
+        if (!behaviour || behaviour->LeavesEmpty(callback)) continue;
         Component::Invoke(*behaviour, callback, &other);
     }
 }

@@ -29,10 +29,13 @@ void CastSightFan(const engine::Transform& eye, float height, float sightDist, S
     };
     const glm::vec4 green{0, 1, 0, 1};
     for (const glm::vec3& d : directions) engine::Physics::DrawLine(origin, origin + d * sightDist, green);
+    engine::FanRay rays[kSightRays];
+    for (int ray = 0; ray < kSightRays; ++ray) rays[ray] = {directions[ray], sightDist};
+    engine::RaycastHit hits[kSightRays];
+    engine::Physics::RaycastFan(origin, rays, hits);
     for (int ray = 0; ray < kSightRays; ++ray) {
-        engine::RaycastHit hit;
-        if (!engine::Physics::Raycast(origin, directions[ray], sightDist, hit)) continue;
-        if (!hit.gameObject().CompareTag("Player")) continue;
+        if (!hits[ray].collider) continue;
+        if (!hits[ray].gameObject().CompareTag("Player")) continue;
         seen(ray + 1);
     }
 }

@@ -15,7 +15,13 @@ namespace guards {
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr glm::vec3 kUp{0, 1, 0};
-}
+
+// The rim's world points and what each line from the centre meets, reused by every cut-back.
+struct RimLines {
+    std::vector<glm::vec3> ends;
+    std::vector<engine::RaycastHit> hits;
+} s_rim;
+} // namespace
 
 glm::vec2 SectorUV(glm::vec3 local, int rango) {
     const float size = 2.0f * static_cast<float>(rango);
@@ -84,10 +90,13 @@ void CutSector(const engine::Transform& cone, const std::vector<glm::vec3>& init
     const glm::vec3 centre = glm::vec3(toWorld * glm::vec4(initialPosition[0], 1));
     mesh.vertices[0] = glm::vec3(0);
     uv[0] = initialUV[0];
+    s_rim.ends.resize(count - 1);
+    s_rim.hits.resize(count - 1);
+    for (size_t k = 1; k < count; ++k) s_rim.ends[k - 1] = glm::vec3(toWorld * glm::vec4(initialPosition[k], 1));
+    engine::Physics::LinecastFan(centre, s_rim.ends, s_rim.hits);
     for (size_t k = 1; k < count; ++k) {
-        const glm::vec3 rim = glm::vec3(toWorld * glm::vec4(initialPosition[k], 1));
-        engine::RaycastHit hit;
-        if (engine::Physics::Linecast(centre, rim, hit)) {
+        const engine::RaycastHit& hit = s_rim.hits[k - 1];
+        if (hit.collider) {
             const glm::vec3 local = glm::vec3(toLocal * glm::vec4(hit.point, 1));
             mesh.vertices[k] = local;
             uv[k] = SectorUV(local, rango);

@@ -118,6 +118,40 @@ TEST_F(LifecycleTest, DeactivatingAParentStopsItsWholeSubtree) {
     EXPECT_EQ(Lifecycle(), (Events{"Parent.Update", "Child.Update", "Grandchild.Update"}));
 }
 
+TEST_F(LifecycleTest, FrameOrderFollowsTheHierarchyAsItChanges) {
+    auto& x = pending->CreateObject("X");
+    auto& y = pending->CreateObject("Y");
+    auto& z = pending->CreateObject("Z");
+    for (auto* o : {&x, &y, &z}) AddProbe(*o);
+    engine.StartScene(std::move(pending));
+    Lifecycle();
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(Lifecycle(), (Events{"X.Start", "Y.Start", "Z.Start", "X.Update", "Y.Update", "Z.Update"}));
+
+    // X moves under Z: it updates after its new parent.
+    x.SetParent(&z);
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(Lifecycle(), (Events{"Y.Update", "Z.Update", "X.Update"}));
+
+    // A behaviour starting on Y gives X, later in the order and long started, a new one: it
+    // wakes at once and starts in the same pass, before anything updates.
+    AddProbe(y).onStart = [&x](Probe&) { x.AddComponent<Probe>(); };
+    EXPECT_EQ(Lifecycle(), (Events{"Y.Awake", "Y.OnEnable"}));
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(Lifecycle(), (Events{"Y.Start", "X.Awake", "X.OnEnable", "X.Start", "Y.Update", "Y.Update", "Z.Update",
+                                   "X.Update", "X.Update"}));
+
+    // Switched off between frames, then back on.
+    y.GetComponent<Probe>()->SetEnabled(false);
+    z.SetActive(false);
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(Lifecycle(), (Events{"Y.OnDisable", "Z.OnDisable", "X.OnDisable", "X.OnDisable", "Y.Update"}));
+    z.SetActive(true);
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(Lifecycle(), (Events{"Z.OnEnable", "X.OnEnable", "X.OnEnable", "Y.Update", "Z.Update", "X.Update",
+                                   "X.Update"}));
+}
+
 TEST_F(LifecycleTest, ComponentAddedToALiveObjectWakesAtOnceAndStartsNextFrame) {
     engine.StartScene(std::move(pending));
     auto& host = engine.scene()->CreateObject("Host");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "tests/engine/nav/NavFixture.h"
@@ -210,6 +211,28 @@ TEST_F(NavMeshAgentTest, AgentsLandOnTheMesh) {
     EXPECT_FALSE(high.hasPath());
     Run(0.2f);
     EXPECT_LT(Flat(high.transform().position(), {3, 0, 3}), 0.05f);
+}
+
+TEST_F(NavMeshAgentTest, AgentFarFromTheMeshWarnsOnceUntilItJoins) {
+    AddGround();
+    AddAgent("Walker", {-5, 0, 0});
+    auto& stray = AddAgent("Stray", {500, 0, 500});
+    engine::Log::Reset();
+    Build();
+    Run(0.5f);
+    // It tries to join every frame; the log hears it once.
+    const std::string line = "NavMeshAgent on \"Stray\" is far from the navigation mesh";
+    EXPECT_EQ(engine::Log::Count(line), 1);
+    EXPECT_EQ(nav.crowdSize(), 1);
+
+    // Brought onto the floor it joins; sent away again it is told once more.
+    stray.transform().SetPosition({5, 0, 5});
+    Run(0.1f);
+    EXPECT_EQ(nav.crowdSize(), 2);
+    stray.transform().SetPosition({500, 0, 500});
+    Run(0.5f);
+    EXPECT_EQ(engine::Log::Count(line), 2);
+    EXPECT_EQ(nav.crowdSize(), 1);
 }
 
 TEST_F(NavMeshAgentTest, AgentAddedLaterJoinsAndCrowdGrows) {
