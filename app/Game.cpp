@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "app/Events.h"
+#ifdef __EMSCRIPTEN__
+#include "app/Browser.h"
+#endif
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -91,6 +94,12 @@ int RunGame(const Options& options) {
     engineOptions.windowWidth = options.screenshot.empty() ? options.width : 1280;
     engineOptions.windowHeight = options.screenshot.empty() ? options.height : 720;
     engineOptions.assetDir = options.assets;
+#ifdef __EMSCRIPTEN__
+    // The page's loop outlives this call (its stack is given back), so the engine lives as long
+    // as the page does.
+    engine::Engine& engine = *new engine::Engine(engineOptions);
+    [[maybe_unused]] EventRecorder& events = *new EventRecorder(engine, options.trace, false);
+#else
     engine::Engine engine(engineOptions);
     if (!headless) {
         // No window means nothing to play: say what the machine lacks and stop at once.
@@ -101,6 +110,7 @@ int RunGame(const Options& options) {
         }
     }
     EventRecorder events(engine, options.trace, false);
+#endif
 
     std::string first = FirstScene(engine, options);
     if (first.empty()) {
@@ -111,6 +121,9 @@ int RunGame(const Options& options) {
         std::fprintf(stderr, "tiptoe: scene \"%s\" did not load\n", first.c_str());
         return 1;
     }
+#ifdef __EMSCRIPTEN__
+    if (!headless) return RunInBrowser(engine);
+#endif
     int code = headless ? RunHeadless(engine, options) : RunWindow(engine, options);
     if (!events.FinishTrace() && code == 0) code = 1;
     engine::Log::PrintRepeatSummary();

@@ -216,11 +216,17 @@ std::string ThrowawayFolder() {
 
 } // namespace
 
+// The sanitizer runtime's name; weak, so it is null in a build without sanitizers.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 long LiveHeapKb() {
     if (&__sanitizer_get_current_allocated_bytes) return long(__sanitizer_get_current_allocated_bytes() / 1024);
+#ifdef __EMSCRIPTEN__
+    struct mallinfo info = mallinfo();  // the browser's libc has only the older form
+#else
     struct mallinfo2 info = mallinfo2();
+#endif
     return long((info.uordblks + info.hblkhd) / 1024);
 }
 

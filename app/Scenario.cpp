@@ -225,9 +225,12 @@ private:
 
     static void ValidateCondition(const Json& cond, const std::string& where) {
         if (!cond.is_object()) throw Invalid{where + ": a condition is an object, found " + Show(cond)};
+        // An empty condition would hold whatever the game did.
+        if (cond.empty()) throw Invalid{where + ": the condition checks nothing"};
         for (auto& [key, value] : cond.items()) {
             const Condition* condition = Find(Conditions(), key);
             if (!condition) throw Invalid{where + ": unknown condition \"" + engine::Shorten(key) + "\""};
+            if (value.is_structured() && value.empty()) throw Invalid{where + ": \"" + key + "\" checks nothing"};
             if (condition->validate) condition->validate(key, value, where);
         }
     }

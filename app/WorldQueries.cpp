@@ -26,6 +26,12 @@ bool ScreenPointOfWorld(glm::vec3 world, glm::vec2& screenPixels, std::string& w
         why = "the point is behind the camera";
         return false;
     }
+    // A player taps only what the screen shows.
+    const glm::vec2 screen = engine::Input::screenSize();
+    if (point.x < 0 || point.y < 0 || point.x > screen.x || point.y > screen.y) {
+        why = "the point is off the screen, at (" + std::to_string(int(point.x)) + ", " + std::to_string(int(point.y)) + ")";
+        return false;
+    }
     screenPixels = glm::vec2(point);
     return true;
 }

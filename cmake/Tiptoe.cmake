@@ -3,7 +3,7 @@
 # is loaded and registered whether or not a program names it.
 
 add_library(tiptoe_options INTERFACE)
-target_compile_options(tiptoe_options INTERFACE -Wall -Wextra)
+target_compile_options(tiptoe_options INTERFACE -Wall -Wextra -Wshadow)
 if(TIPTOE_WERROR)
   target_compile_options(tiptoe_options INTERFACE -Werror)
 endif()
@@ -18,7 +18,9 @@ target_compile_definitions(tiptoe_options INTERFACE
   GLM_FORCE_SILENT_WARNINGS)
 target_include_directories(tiptoe_options INTERFACE ${CMAKE_SOURCE_DIR})
 # A module nothing names directly must still load, or its types never register.
-target_link_options(tiptoe_options INTERFACE -Wl,--no-as-needed)
+if(NOT EMSCRIPTEN)
+  target_link_options(tiptoe_options INTERFACE -Wl,--no-as-needed)
+endif()
 
 set_property(GLOBAL PROPERTY TIPTOE_MODULES "")
 
@@ -31,7 +33,11 @@ function(tiptoe_module name)
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp "// no sources yet\n")
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/empty_${name}.cpp)
   endif()
-  add_library(tiptoe_${name} SHARED ${sources})
+  if(EMSCRIPTEN)
+    add_library(tiptoe_${name} STATIC ${sources})  # the browser has no shared libraries
+  else()
+    add_library(tiptoe_${name} SHARED ${sources})
+  endif()
   target_link_libraries(tiptoe_${name} PUBLIC tiptoe_options ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY TIPTOE_MODULES tiptoe_${name})
 endfunction()

@@ -61,8 +61,9 @@ void BM_ArenaCrowdFrame(benchmark::State& state) {
     std::vector<engine::NavMeshAgent*> agents;
     for (int i = 0; i < 1000; ++i) {
         auto& object = scene.CreateObject("Agent");
-        object.transform().SetLocalPosition({-150.0f + static_cast<float>(i % 40) * 7.5f, 0,
-                                             -150.0f + static_cast<float>(i / 40) * 12.0f});
+        const int column = i % 40, row = i / 40;
+        object.transform().SetLocalPosition({-150.0f + static_cast<float>(column) * 7.5f, 0,
+                                             -150.0f + static_cast<float>(row) * 12.0f});
         agents.push_back(&object.AddComponent<engine::NavMeshAgent>());
     }
     engine.Find<engine::NavigationWorld>()->RebuildNavMesh();

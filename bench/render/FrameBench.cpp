@@ -65,7 +65,8 @@ void BuildLevel(engine::Scene& scene, std::vector<engine::MeshFilter*>& cones) {
         }
     }
     for (int i = 0; i < 24; ++i) {
-        glm::vec3 at{-12.0f + float(i % 6) * 5, 0.5f, -10.0f + float(i / 6) * 6};
+        const int column = i % 6, row = i / 6;
+        glm::vec3 at{-12.0f + float(column) * 5, 0.5f, -10.0f + float(row) * 6};
         Mesh(scene, "Crate", i % 3 ? "box" : "cylinder", at, {1.2f, 1, 1.2f}, {1, 1, 1, 1}).material = "Crate";
     }
     for (int i = 0; i < 6; ++i) {
@@ -77,7 +78,8 @@ void BuildLevel(engine::Scene& scene, std::vector<engine::MeshFilter*>& cones) {
     Mesh(scene, "Player", "capsule", {0, 1, -6}, {0.8f, 1, 0.8f}, {0.9f, 0.45f, 0.2f, 1}).figure = true;
     for (int i = 0; i < 8; ++i) {
         auto& lamp = scene.CreateObject("Lamp");
-        lamp.transform().SetPosition({-12.0f + float(i % 4) * 8, 2.5f, -8.0f + float(i / 4) * 14});
+        const int column = i % 4, row = i / 4;
+        lamp.transform().SetPosition({-12.0f + float(column) * 8, 2.5f, -8.0f + float(row) * 14});
         auto& light = lamp.AddComponent<engine::Light>();
         light.color = {1, 0.85f, 0.6f, 1};
         light.range = 7;

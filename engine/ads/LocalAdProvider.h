@@ -24,7 +24,7 @@ class LocalAdProvider : public AdProvider {
 public:
     using Settings = LocalAdSettings;
 
-    explicit LocalAdProvider(Settings settings = {}) : settings(settings) {}
+    explicit LocalAdProvider(Settings chosen = {}) : settings(chosen) {}
 
     void CacheInterstitial(const std::string& placement) override;
     void CacheRewardedVideo(const std::string& placement) override;

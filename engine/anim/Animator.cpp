@@ -15,7 +15,7 @@ TIPTOE_REGISTER(Animator) {
         .Field("controller", &Animator::controller)
         // Read-only: writes are ignored.
         .Property<std::string>("state", [](const Animator& a) { return a.currentStateName(); },
-                               [](Animator&, std::string) {})
+                               [](Animator&, const std::string&) {})
         .Property<float>("stateTime", &Animator::stateTime, [](Animator&, float) {})
         .Operation("SetTrue", &Animator::SetTrue)
         .Operation("SetFalse", &Animator::SetFalse);

@@ -162,7 +162,7 @@ void Engine::SwapInScene(std::unique_ptr<Scene> next) {
 }
 
 void Engine::ApplyPendingLoad() {
-    if (!m_scenes.hasPendingLoad()) return;
+    if (!m_scenes.hasPendingLoad() || m_scenes.activationHeld()) return;
     if (auto next = m_scenes.TakePendingScene()) SwapInScene(std::move(next));
 }
 

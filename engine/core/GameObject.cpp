@@ -15,7 +15,7 @@ namespace {
 uint64_t g_nextObjectId = 1;
 }
 
-GameObject::GameObject(Scene& scene, std::string name_) : name(std::move(name_)), m_scene(&scene), m_id(g_nextObjectId++) {
+GameObject::GameObject(Scene& scene, std::string objectName) : name(std::move(objectName)), m_scene(&scene), m_id(g_nextObjectId++) {
     m_transform = &static_cast<Transform&>(Attach(std::make_unique<Transform>()));
 }
 

@@ -13,6 +13,10 @@
 #include <limits>
 #include <optional>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
@@ -139,6 +143,16 @@ void EnsureOpen() {
     if (!State().opened) Prefs::Open();
 }
 
+// In the browser the folder is a mount in memory: the page copies it to persistent storage in
+// one transaction, so a visit that closes mid-save keeps the old or the new file.
+void PersistFolder() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.tiptoePersist) Module.tiptoePersist();
+    });
+#endif
+}
+
 bool FsyncFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
@@ -206,6 +220,7 @@ void Prefs::SetInt(std::string_view key, int value) {
         }
         return;
     }
+    PersistFolder();
     if (state.listener) state.listener(std::string(key), value);
 }
 
@@ -216,6 +231,7 @@ void Prefs::DeleteAll() {
     if (state.path.empty() || state.keepFile) return;
     std::error_code ignored;
     std::filesystem::remove(state.path, ignored);
+    PersistFolder();
 }
 
 void Prefs::SetWriteListener(WriteListener listener) { State().listener = listener; }

@@ -5,7 +5,7 @@
 // its wait is over. Routines end with their object (destroyed or deactivated).
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

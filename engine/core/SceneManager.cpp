@@ -1,10 +1,12 @@
 // The build list and background scene loads.
 #include "engine/core/SceneManager.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {
@@ -68,10 +70,15 @@ void SceneManager::RequestLoad(std::string_view name) {
     m_pending = text;
 }
 
+bool SceneManager::activationHeld() const {
+    return Time::unscaledTime() < m_holdUntil;
+}
+
 std::unique_ptr<Scene> SceneManager::TakePendingScene() {
     if (!m_pending) return nullptr;
     std::string name = *m_pending;
     m_pending.reset();
+    m_holdUntil = 0;
     return LoadNow(name);
 }
 
@@ -100,6 +107,11 @@ std::unique_ptr<Scene> SceneManager::LoadNow(std::string_view name) {
 
 void SceneManager::LoadSceneAsync(std::string_view name) {
     if (g_current) g_current->RequestLoad(name);
+}
+
+void SceneManager::HoldActivation(float unscaledSeconds) {
+    if (!g_current) return;
+    g_current->m_holdUntil = std::max(g_current->m_holdUntil, Time::unscaledTime() + unscaledSeconds);
 }
 
 int SceneManager::activeBuildIndex() {

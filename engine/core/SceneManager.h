@@ -33,12 +33,17 @@ public:
 
     // Game side (static facade over the running engine's manager).
     static void LoadSceneAsync(std::string_view name);
+    // Requested loads wait until this many seconds of unscaled time have passed (a beat for
+    // the player to see what happened); a later, shorter hold does not cut an earlier one.
+    static void HoldActivation(float unscaledSeconds);
     static int activeBuildIndex();
     static std::string activeSceneName();
 
     // Engine side.
     void RequestLoad(std::string_view name);
     bool hasPendingLoad() const { return m_pending.has_value(); }
+    // A pending load is held until unscaled time reaches the hold.
+    bool activationHeld() const;
     // Builds the requested scene; on success hands it back to be swapped in, else logs.
     std::unique_ptr<Scene> TakePendingScene();
     // Loads a scene at once (start of the game, scenarios, tests).
@@ -59,6 +64,7 @@ private:
     SceneLoader m_loader;
     std::vector<std::string> m_buildList;
     std::optional<std::string> m_pending;
+    double m_holdUntil = 0;  // unscaled time
     Scene* m_active = nullptr;
     RequestListener m_requestListener;
 };

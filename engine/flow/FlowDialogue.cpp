@@ -17,7 +17,9 @@ namespace {
 
 // In front of the game's own canvases.
 constexpr int32_t kSortOrder = 100;
-constexpr float kPanelHeight = 250;
+// A compact strip along the top, between the HUD's corners, at most a quarter of the height,
+// so the character's surroundings stay in view.
+constexpr glm::vec2 kPanelSize{780, 176};
 constexpr glm::vec2 kOptionSize{760, 84};
 constexpr float kOptionGap = 12;
 
@@ -79,7 +81,7 @@ FlowDialogue& FlowDialogue::Create(Scene& scene) {
     auto& box = root.AddComponent<FlowDialogue>();
 
     GameObject& panel = scene.CreateObject("DialoguePanel", &root);
-    Place(panel, {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-32, kPanelHeight});
+    Place(panel, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 12}, kPanelSize);
     auto& background = panel.AddComponent<Image>();
     background.color = kPanelColour;
     background.sprite = "rounded";
@@ -89,19 +91,19 @@ FlowDialogue& FlowDialogue::Create(Scene& scene) {
     box.m_panel = &panel;
 
     GameObject& portrait = scene.CreateObject("DialoguePortrait", &panel);
-    Place(portrait, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {180, 180});
+    Place(portrait, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {12, 0}, {96, 96});
     box.m_portrait = &portrait.AddComponent<Image>();
 
     GameObject& speaker = scene.CreateObject("DialogueSpeaker", &panel);
-    Place(speaker, {0, 0}, {0, 0}, {0, 0}, {228, 18}, {760, 48});
-    box.m_speaker = &AddText(speaker, "", 38, kSpeakerColour, "left");
+    Place(speaker, {0, 0}, {0, 0}, {0, 0}, {120, 8}, {500, 36});
+    box.m_speaker = &AddText(speaker, "", 30, kSpeakerColour, "left");
 
     GameObject& line = scene.CreateObject("DialogueText", &panel);
-    Place(line, {0, 0}, {0, 0}, {0, 0}, {228, 72}, {760, 160});
-    box.m_text = &AddText(line, "", 42, glm::vec4(1), "left");
+    Place(line, {0, 0}, {0, 0}, {0, 0}, {120, 44}, {500, 124});
+    box.m_text = &AddText(line, "", 27, glm::vec4(1), "left");
 
     GameObject& next = MakeButton(scene, panel, root, "DialogueContinue", "FlowDialogue.Continue", "");
-    Place(next, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {216, 88});
+    Place(next, {1, 1}, {1, 1}, {1, 1}, {-14, -14}, {140, 72});
     SetLabel(next, "Continue");
     box.m_continue = &next;
 
@@ -152,17 +154,17 @@ void FlowDialogue::ShowOptions(const std::vector<std::string>& options) {
         std::string number = std::to_string(m_options.size() + 1);
         m_options.push_back(&MakeButton(scene, *m_panel, gameObject(), "DialogueOption" + number, "FlowDialogue.Choose", number));
     }
-    // Stacked above the box, the first on top.
+    // Stacked below the strip, the first on top.
     for (size_t i = 0; i < m_options.size(); ++i) {
         GameObject& option = *m_options[i];
         option.SetActive(i < options.size());
         if (i >= options.size()) continue;
-        float fromBottom = static_cast<float>(options.size() - 1 - i) * (kOptionSize.y + kOptionGap);
+        float fromTop = static_cast<float>(i) * (kOptionSize.y + kOptionGap);
         if (!option.GetComponent<RectTransform>()) option.AddComponent<RectTransform>();
         auto& rect = *option.GetComponent<RectTransform>();
-        rect.anchorMin = rect.anchorMax = {0.5f, 0};
-        rect.pivot = {0.5f, 1};
-        rect.pos = {0, -kOptionGap - fromBottom};
+        rect.anchorMin = rect.anchorMax = {0.5f, 1};
+        rect.pivot = {0.5f, 0};
+        rect.pos = {0, kOptionGap + fromTop};
         rect.size = kOptionSize;
         SetLabel(option, options[i]);
     }

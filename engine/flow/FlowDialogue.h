@@ -1,4 +1,4 @@
-// The dialogue box of flowcharts: a panel along the bottom of the screen with the speaker's
+// The dialogue box of flowcharts: a compact strip at the top of the screen with the speaker's
 // portrait and name, the line in large text, and a Continue button ("DialogueContinue"), or the
 // options of a menu ("DialogueOption1".."N"). A tap anywhere on the box also continues a line. It is built from UI components in the current
 // scene when first needed, so it draws like any UI and its buttons work at time scale 0.

@@ -10,9 +10,26 @@ namespace engine::gl {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The shaders keep to what GLSL ES 3.00 has; only their first line differs.
+std::string ForThisGl(const char* source) {
+    std::string text = source;
+    const std::string desktop = "#version 330 core";
+    if (text.rfind(desktop, 0) == 0) {
+        text.replace(0, desktop.size(), "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                        "precision highp sampler2DShadow;");
+    }
+    return text;
+}
+#else
+std::string ForThisGl(const char* source) { return source; }
+#endif
+
 GLuint Compile(const std::string& name, GLenum kind, const char* source) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    std::string text = ForThisGl(source);
+    const char* chars = text.c_str();
+    glShaderSource(shader, 1, &chars, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -2,9 +2,13 @@
 // where OpenGL ES 3.0 has the same.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <cstdint>
 #include <string>

@@ -303,7 +303,7 @@ void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float e
     part("box", headCentre + glm::vec3(0, head * 0.12f, head * 0.4f), {head * 0.75f, head * 0.16f, head * 0.22f}, dark);
 
     for (int side = -1; side <= 1; side += 2) {
-        glm::vec3 shoulder{side * w * 0.46f, bodyTop - 0.14f * h, 0};
+        glm::vec3 shoulder{static_cast<float>(side) * w * 0.46f, bodyTop - 0.14f * h, 0};
         float swing = pose.armReach + pose.armSwing * static_cast<float>(side);
         glm::mat4 pivot = glm::translate(root, shoulder);
         pivot = glm::rotate(pivot, glm::radians(-swing), glm::vec3(1, 0, 0));

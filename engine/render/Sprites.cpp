@@ -13,8 +13,7 @@ namespace {
 
 ImU32 Colour(glm::vec4 c) {
     c = glm::clamp(c, glm::vec4(0), glm::vec4(1));
-    return IM_COL32(static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
-                    static_cast<int>(c.b * 255 + 0.5f), static_cast<int>(c.a * 255 + 0.5f));
+    return IM_COL32(std::lround(c.r * 255), std::lround(c.g * 255), std::lround(c.b * 255), std::lround(c.a * 255));
 }
 
 // White on dark colours, near black on light ones: the marks inside a filled sprite.
@@ -97,9 +96,7 @@ void DrawSprite(ImDrawList& l, const std::string& sprite, UiRect r, glm::vec4 co
     ImVec2 lo{r.x, r.y}, hi{r.x + r.w, r.y + r.h};
     Frame f = Square(r);
     float t = f.s * 0.1f;
-    if (sprite.empty()) {
-        l.AddRectFilled(lo, hi, c);
-    } else if (sprite == "rounded") {
+    if (sprite == "rounded") {
         l.AddRectFilled(lo, hi, c, std::min(r.w, r.h) * 0.25f);
     } else if (sprite == "circle") {
         l.AddCircleFilled(f.centre, f.s / 2, c, 48);
@@ -123,6 +120,7 @@ void DrawSprite(ImDrawList& l, const std::string& sprite, UiRect r, glm::vec4 co
         l.AddLine(f.At(-0.27f, -0.27f), f.At(0.27f, 0.27f), c, t);
         l.AddLine(f.At(0.27f, -0.27f), f.At(-0.27f, 0.27f), c, t);
     } else {
+        // "" and any name without a shape of its own: the plain rectangle.
         l.AddRectFilled(lo, hi, c);
     }
 }

@@ -2,6 +2,7 @@
 #include "engine/render/UiRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <imgui.h>
@@ -45,8 +46,7 @@ void main() { o_colour = v_colour * texture(u_texture, v_uv); }
 
 ImU32 Colour(glm::vec4 c) {
     c = glm::clamp(c, glm::vec4(0), glm::vec4(1));
-    return IM_COL32(static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
-                    static_cast<int>(c.b * 255 + 0.5f), static_cast<int>(c.a * 255 + 0.5f));
+    return IM_COL32(std::lround(c.r * 255), std::lround(c.g * 255), std::lround(c.b * 255), std::lround(c.a * 255));
 }
 
 ImFont* LoadFont(ImFontAtlas& atlas, const char* path, float pixels) {

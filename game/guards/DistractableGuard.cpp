@@ -124,7 +124,7 @@ engine::Routine DistractableGuard::ResetClock() {
 
 engine::Routine DistractableGuard::ResetSound() {
     co_await engine::Wait(1.0f);
-    if (m_variant.musicResetLine) engine::Log::Info(m_variant.musicResetLine);
+    if (m_variant.musicResetLine) engine::Log::Debug(m_variant.musicResetLine);
     for (const guards::MusicVariable& reset : m_variant.musicResets) {
         engine::Require(this->*reset.flowchart, reset.field).SetBooleanVariable(reset.variable, false);
     }

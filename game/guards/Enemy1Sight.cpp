@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
+#include "game/guards/SightAlert.h"
 #include "game/guards/SightFan.h"
 #include "game/shell/LevelFlags.h"
 #include "game/shell/SceneCatalogue.h"
@@ -30,12 +31,18 @@ void Enemy1Sight::OnTriggerEnter(engine::Collider& other) {
 // Every ray and the trigger volume look the level up alike, so a player in plain view is
 // caught on either half of the fan.
 void Enemy1Sight::SawPlayer() {
-    engine::Log::Info("Hit The Player");
+    engine::Log::Debug("Hit The Player");
     const shell::LevelScenes* level = shell::CurrentLevel();
     if (!level) return;
     if (level->level == shell::Level::Tutorial) {
         if (!shell::TutoralFlags::CanEndLevel) shell::TutoralFlags::IsTellAbouEnemy = true;
         return;
     }
-    engine::SceneManager::LoadSceneAsync(level->lostScene);
+    Lose(level->lostScene);
+}
+
+// The load is asked for at once; the guard's alert holds it back for a beat.
+void Enemy1Sight::Lose(const char* lostScene) {
+    engine::SceneManager::LoadSceneAsync(lostScene);
+    if (auto* alert = GetComponent<SightAlert>()) alert->Raise();
 }

@@ -21,4 +21,5 @@ public:
 private:
     TIPTOE_REGISTERED(Enemy1Sight);
     void SawPlayer();
+    void Lose(const char* lostScene);
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
+#include "game/guards/SightAlert.h"
 #include "game/guards/SightFan.h"
 
 TIPTOE_REGISTER(Enemy2Sight) {
@@ -22,6 +23,7 @@ void Enemy2Sight::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Enemy2Sight::SawPlayer() {
-    engine::Log::Info("Hit The Player");
+    engine::Log::Debug("Hit The Player");
     engine::SceneManager::LoadSceneAsync("LostScreen");
+    if (auto* alert = GetComponent<SightAlert>()) alert->Raise();
 }

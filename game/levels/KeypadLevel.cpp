@@ -3,13 +3,13 @@
 
 #include "engine/core/ConfigFault.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
+#include "game/shell/Progress.h"
 
 namespace levels {
 
 void StartLevel(int number) {
-    engine::Prefs::SetInt("Level", number);
+    shell::StoreLevelStarted(number);  // "Level", and "Reached" when higher
     engine::Time::SetTimeScale(1);
 }
 

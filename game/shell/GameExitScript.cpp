@@ -23,7 +23,11 @@ void GameExitScript::NoExitPressed() { engine::Require(ExitCanvas, "ExitCanvas")
 // The back key only asks; nothing quits before Yes.
 void GameExitScript::Update() {
     ShowPicture();
-    if (engine::Input::GetKeyDown("back")) engine::Require(ExitCanvas, "ExitCanvas").SetActive(true);
+    // The back key asks to quit, and on the question answers No.
+    if (engine::Input::GetKeyDown("back")) {
+        auto& question = engine::Require(ExitCanvas, "ExitCanvas");
+        question.SetActive(!question.activeSelf());
+    }
 }
 
 void GameExitScript::ShowPicture() {

@@ -2,8 +2,8 @@
 #include "game/shell/LevelSelectionLock.h"
 
 #include "engine/core/ConfigFault.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
+#include "game/shell/Progress.h"
 
 TIPTOE_REGISTER(LevelSelectionLock) {
     registry.Type<LevelSelectionLock>("LevelSelectionLock")
@@ -15,7 +15,9 @@ TIPTOE_REGISTER(LevelSelectionLock) {
         .Field("levelcounter", &LevelSelectionLock::levelcounter);
 }
 
-void LevelSelectionLock::Start() { levelcounter = engine::Prefs::GetInt("Level"); }
+// The system's choice: the locks follow "Reached", the highest level ever started, rather than
+// "Level", the last one started, so replaying level 1 does not lock level 2 again.
+void LevelSelectionLock::Start() { levelcounter = shell::ReachedLevel(); }
 
 // Stored 2 to 5 hide the locks of levels 1 to that number; 1 and any other value hide none.
 // Nothing shows a lock again.

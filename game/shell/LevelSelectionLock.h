@@ -1,4 +1,4 @@
-// The level selection's locks: hides the lock images of the levels up to the stored "Level".
+// The level selection's locks: hides the lock images of the levels up to the stored "Reached".
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ public:
     engine::Image* LockImageLv4 = nullptr;
     engine::Image* LockImageLv5 = nullptr;
 private:
-    int32_t levelcounter = 0;  // the stored "Level", read in Start
+    int32_t levelcounter = 0;  // the stored "Reached" ("Level" when absent), read in Start
 
     TIPTOE_REGISTERED(LevelSelectionLock);
 };

@@ -7,6 +7,8 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "game/shell/SceneCatalogue.h"
 
 TIPTOE_REGISTER(SceneScript) {
     registry.Type<SceneScript>("SceneScript")
@@ -98,7 +100,22 @@ void SceneScript::Start() {
     aud = GetComponent<engine::AudioSource>();
 }
 
-void SceneScript::Update() { ShowInfoPage(); }
+void SceneScript::Update() {
+    ShowInfoPage();
+    if (engine::Input::GetKeyDown("back")) GoBack();
+}
+
+// The back key closes the info pages first; in a level it pauses, and again resumes. A
+// scene's own back-key component (goBack, GOTOInit) still does its part as well.
+void SceneScript::GoBack() {
+    if (InfoCanvas && InfoCanvas->activeSelf()) {
+        CloseInfo();
+        return;
+    }
+    if (!PausedCanvas || !shell::CurrentLevel()) return;
+    if (PausedCanvas->activeSelf()) ResumePressed();
+    else PausePressed();
+}
 
 void SceneScript::Ting() { engine::Require(aud, "aud").PlayOneShot(TingSound); }
 

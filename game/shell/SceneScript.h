@@ -43,6 +43,7 @@ private:
     int32_t counter = 0;     // kept for scene data; no step reads it
 
     void Ting();
+    void GoBack();
     void ShowInfoPage();
 
     TIPTOE_REGISTERED(SceneScript);

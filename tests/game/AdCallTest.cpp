@@ -1,6 +1,8 @@
 // AdCall: caches both kinds when it starts; the buttons write whether one was ready, then show.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ads/Ads.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
@@ -20,7 +22,7 @@ protected:
     void Call(const std::string& operation) {
         ASSERT_TRUE(engine::Registry::Get().CallOperation(ads->gameObject(), "AdCall." + operation, ""));
     }
-    void Seconds(float seconds) { Frames(int(seconds * 60.0f + 0.5f)); }
+    void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0f))); }
 
     engine::Scene& scene = engine.StartEmptyScene("StartMenu", 1);
     engine::Text* message = nullptr;

@@ -87,14 +87,14 @@ protected:
     }
 
     engine::Flowchart& Chart(const std::string& name, const std::string& variable) {
-        auto& chart = Object(name, {0, -20, 0}).AddComponent<engine::Flowchart>();
+        auto& chart = Object(name, {0, -20, 0}).template AddComponent<engine::Flowchart>();
         engine::FlowVariables vars;
         vars.values[variable] = true;
         chart.SetVariables(vars);
         return chart;
     }
     engine::Image& Picture(const std::string& name) {
-        auto& image = Object(name, {0, -20, 0}).AddComponent<engine::Image>();
+        auto& image = Object(name, {0, -20, 0}).template AddComponent<engine::Image>();
         image.SetEnabled(false);
         return image;
     }

@@ -1,4 +1,5 @@
-// LevelSelectionLock: the stored "Level" hides the locks of the levels up to it.
+// LevelSelectionLock: the stored "Reached" ("Level" when absent) hides the locks of the levels
+// up to it; a level that starts stores "Level" and raises "Reached".
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "fixtures/game/shell/ShellFixture.h"
 #include "game/shell/LevelSelectionLock.h"
+#include "game/shell/Progress.h"
 
 namespace {
 
@@ -60,6 +62,35 @@ TEST_F(LevelSelectionLockTest, StoredLevelHidesTheLocksUpToIt) {
         SCOPED_TRACE(c.name);
         engine::Prefs::DeleteAll();
         if (c.stored != -1) engine::Prefs::SetInt("Level", c.stored);
+        OpenSelection();
+        EXPECT_EQ(Shown(), c.shown);
+    }
+}
+
+TEST_F(LevelSelectionLockTest, ReachedKeepsLaterLevelsOpenAfterAnEarlyOneIsReplayed) {
+    using Shown5 = std::array<bool, 5>;
+    struct Case {
+        const char* name;
+        int level;    // -1: nothing stored
+        int reached;  // -1: nothing stored
+        int started;  // the level started before the selection opens; 0: none
+        int wantLevel, wantReached;
+        Shown5 shown;
+    } cases[] = {
+        {"level 4 reached, level 1 replayed", 4, 4, 1, 1, 4, {false, false, false, false, true}},
+        {"stored before Reached existed", 3, -1, 1, 1, 3, {false, false, false, true, true}},
+        {"a higher level raises it", 2, 2, 3, 3, 3, {false, false, false, true, true}},
+        {"fresh install, level 1", -1, -1, 1, 1, 1, {true, true, true, true, true}},
+        {"Reached alone", -1, 2, 0, 0, 2, {false, false, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Prefs::DeleteAll();
+        if (c.level != -1) engine::Prefs::SetInt("Level", c.level);
+        if (c.reached != -1) engine::Prefs::SetInt("Reached", c.reached);
+        if (c.started) shell::StoreLevelStarted(c.started);
+        EXPECT_EQ(engine::Prefs::GetInt("Level"), c.wantLevel) << "the start button continues at the last level started";
+        EXPECT_EQ(engine::Prefs::GetInt("Reached"), c.wantReached);
         OpenSelection();
         EXPECT_EQ(Shown(), c.shown);
     }

@@ -36,7 +36,7 @@ protected:
     // Waypoint volumes tagged "patrol", 10 apart along x.
     void Waypoints(int count) {
         for (int i = 0; i < count; ++i) {
-            points.push_back(&Volume("Point" + std::to_string(i), "patrol", {10.0f * (i + 1), 0, 0}).transform());
+            points.push_back(&Volume("Point" + std::to_string(i), "patrol", {10.0f * static_cast<float>(i + 1), 0, 0}).transform());
         }
     }
     // The guard walks into waypoint i's volume and out again.
@@ -90,6 +90,7 @@ TEST_F(PatrolTest, BothPatrolsWalkTheirCircuitInOrderAndWrap) {
                 frameAndLog();
             }
             std::vector<glm::vec3> expected;
+            expected.reserve(5);
             for (int i = 0; i < 5; ++i) expected.push_back(points[static_cast<size_t>(i) % points.size()]->position());
             EXPECT_EQ(visited, expected);
             EXPECT_TRUE(anim->GetBool("CanPatrol"));

@@ -59,7 +59,8 @@ TEST(SceneFormatTest, FamilyClassesKeepTheirNamesFieldsAndOptionalReferences) {
         EXPECT_EQ(optional, f.optional);
         auto made = type->create();
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(engine::Registry::Get().Find(typeid(*made)), type);
+        const auto& object = *made;
+        EXPECT_EQ(engine::Registry::Get().Find(typeid(object)), type);
     }
 }
 

@@ -350,7 +350,7 @@ TEST(PlayerPrefabTest, CarriesThePlayersComponents) {
     EXPECT_EQ(hero->tag, "Player");
     auto* capsule = hero->GetComponent<engine::CapsuleCollider>();
     ASSERT_NE(capsule, nullptr);
-    EXPECT_FLOAT_EQ(capsule->radius, 0.4f);
+    EXPECT_FLOAT_EQ(capsule->radius, 0.5f) << "a little wider than her body, so a tap beside her still selects her";
     EXPECT_FLOAT_EQ(capsule->height, 1.8f);
     EXPECT_EQ(capsule->center, glm::vec3(0, 0.9f, 0));
     auto* agent = hero->GetComponent<engine::NavMeshAgent>();

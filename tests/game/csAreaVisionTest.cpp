@@ -87,7 +87,8 @@ protected:
     }
     glm::vec3 Rim(int rango, float degrees) const {
         const float a = glm::radians(degrees);
-        return {rango * std::cos(a), 0, rango * std::sin(a)};
+        const float range = static_cast<float>(rango);
+        return {range * std::cos(a), 0, range * std::sin(a)};
     }
 };
 
@@ -277,8 +278,8 @@ TEST_F(ConeTest, GuardPrefabsShowTheConeWhereTheGuardLooks) {
         ASSERT_NE(coneObject, nullptr);
         auto* coneMesh = coneObject->GetComponent<engine::MeshFilter>();
         ASSERT_NE(coneMesh, nullptr);
-        ASSERT_EQ(coneMesh->vertices.size(), 46u);
-        const glm::vec3 middle = coneObject->transform().TransformDirection(Rim(1, 22));
+        ASSERT_EQ(coneMesh->vertices.size(), 92u) << "one rim vertex per degree across the sight fan";
+        const glm::vec3 middle = coneObject->transform().TransformDirection(Rim(1, 45));
         EXPECT_NEAR(glm::dot(middle, guard->transform().forward()), 1, 1e-3f);
         EXPECT_GT(coneObject->transform().position().y, guard->transform().position().y);
     }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -19,13 +21,18 @@ namespace fs = std::filesystem;
 
 const fs::path kFuzzDir = fs::path(TIPTOE_SOURCE_DIR) / "tests" / "fuzz";
 
-std::vector<fs::path> FilesIn(const fs::path& folder) {
+// A target's kept inputs, in name order. Every target keeps some: a folder that is missing or
+// empty would make its replay check nothing.
+std::vector<fs::path> Regressions(const std::string& target) {
+    const fs::path folder = kFuzzDir / "regressions" / target;
     std::vector<fs::path> files;
-    if (!fs::is_directory(folder)) return files;
-    for (auto& entry : fs::directory_iterator(folder)) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
+    if (fs::is_directory(folder)) {
+        for (auto& entry : fs::directory_iterator(folder)) {
+            if (entry.is_regular_file()) files.push_back(entry.path());
+        }
     }
     std::sort(files.begin(), files.end());
+    EXPECT_FALSE(files.empty()) << "no regression inputs in " << folder;
     return files;
 }
 
@@ -38,7 +45,7 @@ std::string ReadWhole(const fs::path& path) {
 
 TEST(FuzzRegressions, SceneInputsLoadOrFailWithSceneError) {
     engine::SceneLoader loader((kFuzzDir / "prefabs").string());
-    for (auto& file : FilesIn(kFuzzDir / "regressions" / "scene")) {
+    for (auto& file : Regressions("scene")) {
         SCOPED_TRACE(file.filename().string());
         try {
             loader.LoadText(ReadWhole(file), "fuzz.json", 0);
@@ -54,7 +61,7 @@ TEST(FuzzRegressions, SceneInputsLoadOrFailWithSceneError) {
 TEST(FuzzRegressions, ScenarioInputsEndInAnExitCode) {
     fs::path folder = fs::temp_directory_path() / ("tiptoe-fuzz-scenarios-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    for (auto& file : FilesIn(kFuzzDir / "regressions" / "scenario")) {
+    for (auto& file : Regressions("scenario")) {
         SCOPED_TRACE(file.filename().string());
         engine::Json scenario = engine::Json::parse(ReadWhole(file), nullptr, false);
         fs::path played = folder / file.filename();
@@ -74,9 +81,9 @@ TEST(FuzzRegressions, ScenarioInputsEndInAnExitCode) {
 TEST(FuzzRegressions, PrefsInputsReadAndRewrite) {
     fs::path folder = fs::temp_directory_path() / ("tiptoe-fuzz-regressions-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    engine::LogLevel level = engine::Log::printLevel();
+    engine::LogLevel printLevel = engine::Log::printLevel();
     engine::Log::SetPrintLevel(engine::LogLevel::Off);
-    for (auto& file : FilesIn(kFuzzDir / "regressions" / "prefs")) {
+    for (auto& file : Regressions("prefs")) {
         SCOPED_TRACE(file.filename().string());
         fs::copy_file(file, folder / "prefs.json", fs::copy_options::overwrite_existing);
         engine::Prefs::Open(folder.string());
@@ -88,7 +95,7 @@ TEST(FuzzRegressions, PrefsInputsReadAndRewrite) {
         engine::Prefs::Open(folder.string());
         EXPECT_EQ(engine::Prefs::GetInt("Level"), next);
     }
-    engine::Log::SetPrintLevel(level);
+    engine::Log::SetPrintLevel(printLevel);
     fs::remove_all(folder);
 }
 

@@ -50,16 +50,20 @@ TEST_P(MonkeySoak, TwoMinutesOfRandomPlayWithoutFaultOrGrowth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, MonkeySoak, testing::ValuesIn(ScenesWithFiles()),
-                         [](const testing::TestParamInfo<std::string>& info) {
+                         [](const testing::TestParamInfo<std::string>& scene) {
                              std::string name;
-                             for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (char c : scene.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MonkeySoak);
+
+// Without scenes the soak above has no cases and would pass by playing nothing.
+TEST(Monkey, BuildListHasScenesToSoak) {
+    EXPECT_FALSE(ScenesWithFiles().empty()) << "no scene of assets/scenes/build.json has a file";
+}
 
 TEST(Monkey, SameSeedPlaysTheSameSession) {
     auto scenes = ScenesWithFiles();
-    if (scenes.empty()) GTEST_SKIP() << "no scene files yet";
+    ASSERT_FALSE(scenes.empty());
     std::vector<std::string> args = {"--headless", "--monkey", "42", "--seconds", "20", "--scene", scenes.front()};
     reliability::Run first = reliability::RunTiptoe(args, SoakEnvironment());
     reliability::Run second = reliability::RunTiptoe(args, SoakEnvironment());

@@ -42,6 +42,8 @@ TEST(Shorten, CutsAtCharacterBoundaries) {
 TEST(Describe, RendersLongValuesShortAndWhole) {
     std::string euros;
     for (int i = 0; i < 100; ++i) euros += "\u20ac";
+    // A string far longer than any scene holds, on purpose.
+    // NOLINTNEXTLINE(bugprone-string-constructor)
     const engine::Json values[] = {engine::Json(euros), engine::Json(std::string(100000000, 'x')),
                                    engine::Json::array({euros, euros}), engine::Json({{"k", euros}})};
     for (const engine::Json& value : values) {

@@ -70,10 +70,10 @@ TEST_F(RoutineTest, WaitLastsItsScaledSecondsAndNoLess) {
 
 TEST_F(RoutineTest, InstancesOfOneRoutineRunIndependently) {
     Probe& probe = AddProbe("Host");
-    auto countdown = [](std::vector<std::string>& trail, std::string name, int times) -> engine::Routine {
+    auto countdown = [](std::vector<std::string>& out, std::string name, int times) -> engine::Routine {
         for (int i = 1; i <= times; ++i) {
             co_await engine::Wait{0.02f};
-            trail.push_back(name + std::to_string(i));
+            out.push_back(name + std::to_string(i));
         }
     };
     probe.StartRoutine(countdown(trail, "a", 3));
@@ -136,12 +136,12 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectEndsThere) {
         SCOPED_TRACE(c.name);
         trail.clear();
         Probe& probe = AddProbe(c.name);
-        auto hideSelf = [](Probe& self, std::vector<std::string>& trail, bool waitFirst) -> engine::Routine {
+        auto hideSelf = [](Probe& self, std::vector<std::string>& out, bool waitFirst) -> engine::Routine {
             if (waitFirst) co_await engine::Wait{0.02f};
             self.gameObject().SetActive(false);
-            trail.push_back("hidden");
+            out.push_back("hidden");
             co_await engine::Wait{0.02f};
-            trail.push_back("ran on");  // the object is off: never reached
+            out.push_back("ran on");  // the object is off: never reached
         };
         probe.StartRoutine(hideSelf(probe, trail, c.waitFirst));
         for (int i = 0; i < 5; ++i) engine.RunFrame(0.02f);
@@ -169,12 +169,12 @@ TEST_F(RoutineTest, StopAllRoutinesStopsOnlyThatComponent) {
 
     // A routine that stops its own component's routines ends at its next wait.
     trail.clear();
-    auto selfStop = [](Probe& self, std::vector<std::string>& trail) -> engine::Routine {
+    auto selfStop = [](Probe& self, std::vector<std::string>& out) -> engine::Routine {
         co_await engine::Wait{0};
         self.StopAllRoutines();
-        trail.push_back("stopped");
+        out.push_back("stopped");
         co_await engine::Wait{0};
-        trail.push_back("ran on");
+        out.push_back("ran on");
     };
     first.StartRoutine(selfStop(first, trail));
     for (int i = 0; i < 3; ++i) engine.RunFrame(kFrame);
@@ -184,11 +184,11 @@ TEST_F(RoutineTest, StopAllRoutinesStopsOnlyThatComponent) {
 TEST_F(RoutineTest, FaultInARoutineEndsItWithOneLogLine) {
     LogCapture log;
     Probe& probe = AddProbe("Alarm");
-    auto needsCamera = [](std::vector<std::string>& trail) -> engine::Routine {
+    auto needsCamera = [](std::vector<std::string>& out) -> engine::Routine {
         co_await engine::Wait{0};
         engine::GameObject* camera = nullptr;
         engine::Require(camera, "CameraObj");
-        trail.push_back("ran on");
+        out.push_back("ran on");
     };
     probe.StartRoutine(needsCamera(trail));
     for (int i = 0; i < 3; ++i) engine.RunFrame(kFrame);

@@ -1,5 +1,6 @@
-// Scene switching through the build list: loads land at the start of the next frame, the last
-// request wins, refused and broken loads leave the scene in play, survivors and statics stay.
+// Scene switching through the build list: loads land at the start of the next frame, or after
+// a held beat, the last request wins, refused and broken loads leave the scene in play,
+// survivors and statics stay.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "tests/engine/core/CoreTestSupport.h"
 
 namespace coretest {
@@ -138,6 +140,24 @@ TEST_F(SceneManagerTest, TheLastRequestBeforeTheSwitchWins) {
     engine.RunFrame(kFrame);
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "Menu");
     EXPECT_FALSE(engine.scenes().hasPendingLoad());
+}
+
+TEST_F(SceneManagerTest, HeldLoadLandsAfterTheBeatOfUnscaledTime) {
+    engine::SceneManager::LoadSceneAsync("Level1");
+    engine::SceneManager::HoldActivation(0.5f);
+    engine::SceneManager::HoldActivation(0.1f);  // a shorter hold does not cut the first
+    engine::Time::SetTimeScale(0);               // a held frame still counts the beat
+    for (int frame = 0; frame < 27; ++frame) engine.RunFrame(kFrame);  // 0.45 s
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Menu");
+    EXPECT_TRUE(engine.scenes().hasPendingLoad());
+    for (int frame = 0; frame < 6; ++frame) engine.RunFrame(kFrame);
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Level1");
+    engine::Time::SetTimeScale(1);
+
+    // The hold ends with the load it held: the next request lands at once.
+    engine::SceneManager::LoadSceneAsync("Menu");
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Menu");
 }
 
 TEST_F(SceneManagerTest, RefusedAndBrokenLoadsLeaveTheSceneInPlay) {

@@ -57,7 +57,7 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
     return out << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
 }
 
-TEST_F(FlowDialogueRenderedTest, BoxSitsAtTheBottomWithContinueAtTheRight) {
+TEST_F(FlowDialogueRenderedTest, BoxIsACompactStripAtTheTopWithContinueAtTheRight) {
     engine::SceneLoader loader(TIPTOE_ASSET_DIR "/prefabs");
     std::string text = R"({"name": "Box", "settings": {"background": [0.9, 0.9, 0.9]}, "objects": [
         {"name": "Camera", "components": [{"type": "Camera"}]},
@@ -67,21 +67,24 @@ TEST_F(FlowDialogueRenderedTest, BoxSitsAtTheBottomWithContinueAtTheRight) {
     app->RunFrame(1.0f / 60.0f);
     ASSERT_NO_FATAL_FAILURE(Shoot());
 
-    Rgb panel = At(640, 560);
-    Rgb above = At(640, 200);
-    Rgb button = At(kW - 16 - 24 - 20, kH - 16 - 24 - 10);
-    EXPECT_LT(panel.r + panel.g + panel.b, 150) << "dark box at the bottom: " << panel;
-    EXPECT_GT(above.r + above.g + above.b, 600) << "the level stays visible above: " << above;
+    // The strip: 780 x 176 under the top edge, centred; Continue in its lower right corner.
+    Rgb panel = At(300, 170);
+    Rgb below = At(640, kH / 4 + 10);
+    Rgb bottom = At(640, 560);
+    Rgb button = At(996, 164);
+    EXPECT_LT(panel.r + panel.g + panel.b, 150) << "dark strip at the top: " << panel;
+    EXPECT_GT(below.r + below.g + below.b, 600) << "within a quarter of the height: " << below;
+    EXPECT_GT(bottom.r + bottom.g + bottom.b, 600) << "the level stays visible below: " << bottom;
     EXPECT_GT(button.b, button.r + 80) << "blue Continue button: " << button;
 
     ASSERT_TRUE(engine::UiSystem::PressButton(*app->scene()->Find("DialogueContinue")));
     app->RunFrame(1.0f / 60.0f);
     ASSERT_NO_FATAL_FAILURE(Shoot());
-    Rgb after = At(640, 560);
+    Rgb after = At(300, 170);
     EXPECT_GT(after.r + after.g + after.b, 600) << "the box is gone: " << after;
 }
 
-TEST_F(FlowDialogueRenderedTest, MenuOptionsStandAboveTheBox) {
+TEST_F(FlowDialogueRenderedTest, MenuOptionsHangBelowTheStrip) {
     engine::SceneLoader loader(TIPTOE_ASSET_DIR "/prefabs");
     std::string text = R"({"name": "Menu", "settings": {"background": [0.9, 0.9, 0.9]}, "objects": [
         {"name": "Camera", "components": [{"type": "Camera"}]},
@@ -96,11 +99,11 @@ TEST_F(FlowDialogueRenderedTest, MenuOptionsStandAboveTheBox) {
     auto second = engine::ButtonCenter(*app->scene(), *app->scene()->Find("DialogueOption2"));
     ASSERT_TRUE(first && second);
     EXPECT_LT(first->y, second->y) << "the first option on top";
-    EXPECT_LT(second->y, kH - 16 - 250) << "above the box";
+    EXPECT_GT(first->y, 12 + 176) << "below the strip";
     // Left of the label, inside the button.
     Rgb option = At(int(first->x) - 340, int(first->y));
     EXPECT_GT(option.b, option.r + 80) << option;
-    Rgb continueSpot = At(kW - 16 - 24 - 20, kH - 16 - 24 - 10);
+    Rgb continueSpot = At(996, 164);
     EXPECT_LT(continueSpot.b, continueSpot.r + 40) << "no Continue under a menu: " << continueSpot;
 }
 

@@ -239,8 +239,10 @@ TEST_F(NavMeshAgentTest, AgentAddedLaterJoinsAndCrowdGrows) {
     AddGround(40);
     Build();
     std::vector<engine::NavMeshAgent*> agents;
+    agents.reserve(150);
     for (int i = 0; i < 150; ++i) {
-        agents.push_back(&AddAgent("Walker", {-15.0f + static_cast<float>(i % 15) * 2, 0, -15.0f + static_cast<float>(i / 15) * 2}));
+        const int column = i % 15, row = i / 15;
+        agents.push_back(&AddAgent("Walker", {-15.0f + static_cast<float>(column) * 2, 0, -15.0f + static_cast<float>(row) * 2}));
     }
     EXPECT_EQ(nav.crowdSize(), 150);
     EXPECT_GE(nav.crowdCapacity(), 150);

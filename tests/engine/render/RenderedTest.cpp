@@ -192,7 +192,8 @@ TEST_F(RenderedTest, PointLightsLightTheirSurroundingsUntilDeactivated) {
     std::vector<GameObject*> lamps;
     std::vector<glm::vec3> spots;
     for (int i = 0; i < 10; ++i) {
-        glm::vec3 spot{-6.0f + 3.0f * float(i % 5), 0, -1.0f + 4.0f * float(i / 5)};
+        const int column = i % 5, row = i / 5;
+        glm::vec3 spot{-6.0f + 3.0f * float(column), 0, -1.0f + 4.0f * float(row)};
         auto& lamp = Object("Lamp" + std::to_string(i), spot + glm::vec3(0, 0.6f, 0));
         auto& light = lamp.AddComponent<engine::Light>();
         light.kind = "point";

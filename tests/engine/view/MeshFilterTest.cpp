@@ -78,8 +78,8 @@ TEST(MaterialTest, UnknownShapeIsRefusedByName) {
     try {
         shape->set(renderer, "teapot", none);
         FAIL() << "teapot accepted";
-    } catch (const engine::FieldError& e) {
-        EXPECT_NE(std::string(e.what()).find("teapot"), std::string::npos) << e.what();
+    } catch (const engine::FieldError& error) {
+        EXPECT_NE(std::string(error.what()).find("teapot"), std::string::npos) << error.what();
     }
     EXPECT_EQ(renderer.shape, "sphere");
 }

@@ -1,0 +1,20 @@
+// Progress: the two stored integers and how they move.
+#include "game/shell/Progress.h"
+
+#include <algorithm>
+
+#include "engine/core/Prefs.h"
+
+namespace shell {
+
+void StoreLevelStarted(int level) {
+    const int reached = ReachedLevel();
+    engine::Prefs::SetInt("Level", level);
+    if (level > reached || !engine::Prefs::HasKey("Reached")) engine::Prefs::SetInt("Reached", std::max(level, reached));
+}
+
+int ReachedLevel() {
+    return engine::Prefs::HasKey("Reached") ? engine::Prefs::GetInt("Reached") : engine::Prefs::GetInt("Level");
+}
+
+} // namespace shell

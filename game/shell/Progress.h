@@ -1,0 +1,12 @@
+// Stored progress: "Level" is the last level started (the start button continues there);
+// "Reached" is the highest level ever started, which the level selection's locks follow, so
+// replaying an early level never locks a later one again. An absent "Reached" means "Level".
+#pragma once
+
+namespace shell {
+
+// A level stores its number when it starts: "Level" always, "Reached" when it is higher.
+void StoreLevelStarted(int level);
+int ReachedLevel();
+
+} // namespace shell

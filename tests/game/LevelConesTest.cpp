@@ -1,0 +1,201 @@
+// Every guard of every level shows what it sees: its cone spans the sight fan, reaches as far
+// as its rays, lies under its eye centred on its facing, is cut back only where the view from
+// the eye is blocked, and stands out on every floor of the level.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/view/MeshFilter.h"
+#include "engine/view/MeshRenderer.h"
+#include "game/guards/CSNewVision.h"
+#include "game/guards/Enemy1Sight.h"
+#include "game/guards/Enemy2Sight.h"
+#include "game/guards/csAreaVision.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFanHalfDegrees = 45;  // the outer rays, F ± R
+
+const char* const kLevels[] = {"Tutorial", "Level1", "Level2", "Level3", "Level4", "Level5"};
+
+struct Guard {
+    engine::GameObject* object = nullptr;
+    float height = 0;
+    float sightDist = 0;
+};
+
+// A cone component on display, whichever class draws it.
+struct Cone {
+    engine::GameObject* object = nullptr;
+    int angulo = 0;
+    int rango = 0;
+};
+
+float SignedDegrees(glm::vec3 from, glm::vec3 to) {
+    const glm::vec2 a = glm::normalize(glm::vec2(from.x, from.z));
+    const glm::vec2 b = glm::normalize(glm::vec2(to.x, to.z));
+    // Positive towards the guard's right: +90 about y takes z to x.
+    return glm::degrees(std::atan2(a.y * b.x - a.x * b.y, glm::dot(a, b)));
+}
+
+float HorizontalDistance(glm::vec3 a, glm::vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+// Chromaticity apart, or the cone clearly brighter: a cone of the floor's own hue vanishes.
+bool Contrasts(glm::vec4 cone, glm::vec4 floor) {
+    const glm::vec3 c(cone), f(floor);
+    const glm::vec3 cc = c / std::max(1e-3f, c.r + c.g + c.b);
+    const glm::vec3 fc = f / std::max(1e-3f, f.r + f.g + f.b);
+    const glm::vec3 weights(0.2126f, 0.7152f, 0.0722f);
+    const float luminanceRatio = glm::dot(c, weights) / std::max(1e-3f, glm::dot(f, weights));
+    return glm::distance(cc, fc) >= 0.3f || luminanceRatio >= 2.0f;
+}
+
+class LevelConesTest : public ::testing::TestWithParam<const char*> {
+protected:
+    engine::Engine engine;
+
+    bool Exists(const std::string& level) const {
+        return std::filesystem::exists(engine.assetDir() + "/scenes/" + level + ".json");
+    }
+
+    // Guards hold still from here: only their detectors, cones and colliders run on.
+    void FreezeGuards() {
+        for (auto& object : engine.scene()->objects()) {
+            if (!object->GetComponent<Enemy1Sight>() && !object->GetComponent<Enemy2Sight>()) continue;
+            for (auto& component : object->components()) {
+                engine::Behaviour* behaviour = component->AsBehaviour();
+                if (!behaviour) continue;
+                if (dynamic_cast<engine::Collider*>(behaviour)) continue;
+                if (dynamic_cast<Enemy1Sight*>(behaviour) || dynamic_cast<Enemy2Sight*>(behaviour)) continue;
+                behaviour->SetEnabled(false);
+            }
+        }
+    }
+
+    std::vector<Guard> Guards() const {
+        std::vector<Guard> guards;
+        for (auto& object : engine.scene()->objects()) {
+            if (auto* sight = object->GetComponent<Enemy1Sight>(); sight && sight->enabled())
+                guards.push_back({object.get(), sight->Height, sight->SightDist});
+            if (auto* sight = object->GetComponent<Enemy2Sight>(); sight && sight->enabled())
+                guards.push_back({object.get(), sight->Height, sight->SightDist});
+        }
+        return guards;
+    }
+
+    static void CollectCones(engine::GameObject& object, std::vector<Cone>& cones) {
+        for (auto* child : object.children()) {
+            if (auto* c = child->GetComponent<csAreaVision>(); c && c->enabled()) cones.push_back({child, c->angulo, c->rango});
+            if (auto* c = child->GetComponent<CSNewVision>(); c && c->enabled()) cones.push_back({child, c->angulo, c->rango});
+            CollectCones(*child, cones);
+        }
+    }
+
+    // Flat renderers at floor height: the floors, carpets and pads a cone may lie on.
+    std::vector<engine::MeshRenderer*> Floors() const {
+        std::vector<engine::MeshRenderer*> floors;
+        for (auto& object : engine.scene()->objects()) {
+            auto* renderer = object->GetComponent<engine::MeshRenderer>();
+            if (!renderer || (renderer->shape != "plane" && renderer->shape != "box")) continue;
+            const float top = object->transform().position().y + (renderer->shape == "box" ? renderer->size.y / 2 : 0);
+            if (top > 0.1f || top < -0.05f) continue;
+            if (renderer->size.x < 1 || renderer->size.z < 1) continue;
+            floors.push_back(renderer);
+        }
+        return floors;
+    }
+
+    void CheckCone(const Guard& guard, const Cone& cone) {
+        auto* mesh = cone.object->GetComponent<engine::MeshFilter>();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_GE(mesh->vertices.size(), 3u);
+        const engine::Transform& guardPose = guard.object->transform();
+        const engine::Transform& conePose = cone.object->transform();
+        const glm::vec3 forward = guardPose.forward();
+        const glm::vec3 eye = guardPose.position() + glm::vec3(0, guard.height, 0);
+
+        EXPECT_EQ(cone.angulo, 91) << "one rim vertex per degree across the fan's 90 degrees";
+        EXPECT_FLOAT_EQ(float(cone.rango), guard.sightDist) << "the cone reaches as far as the rays";
+
+        const glm::vec3 centre = conePose.TransformPoint(mesh->vertices[0]);
+        EXPECT_LT(HorizontalDistance(centre, eye), 0.05f) << "the cone starts under the eye";
+        EXPECT_LT(std::abs(centre.y - guardPose.position().y), 0.15f) << "the cone lies on the floor";
+
+        // The uncut rim's ends are the fan's outer rays; its middle is the facing.
+        const glm::vec3 first = conePose.TransformDirection(glm::vec3(1, 0, 0));
+        const float lastDegrees = float(cone.angulo - 1);
+        const glm::vec3 last = conePose.TransformDirection(
+            glm::vec3(std::cos(glm::radians(lastDegrees)), 0, std::sin(glm::radians(lastDegrees))));
+        const float a = SignedDegrees(forward, first);
+        const float b = SignedDegrees(forward, last);
+        EXPECT_NEAR(std::min(a, b), -kFanHalfDegrees, 1.0f) << "left edge";
+        EXPECT_NEAR(std::max(a, b), kFanHalfDegrees, 1.0f) << "right edge";
+        EXPECT_NEAR((a + b) / 2, 0, 1.0f) << "centred on the facing";
+
+        // Each rim vertex stops where a ray from the eye in its direction stops.
+        int mismatched = 0;
+        std::string first_mismatch;
+        for (size_t k = 1; k < mesh->vertices.size(); ++k) {
+            const glm::vec3 rim = conePose.TransformPoint(mesh->vertices[k]);
+            glm::vec3 direction = rim - centre;
+            direction.y = 0;
+            if (glm::length(direction) < 1e-4f) continue;
+            direction = glm::normalize(direction);
+            engine::RaycastHit hit;
+            float seen = guard.sightDist;
+            if (engine::Physics::Raycast(eye, direction, guard.sightDist, hit) && !hit.gameObject().CompareTag("Player"))
+                seen = HorizontalDistance(hit.point, eye);
+            const float shown = HorizontalDistance(rim, centre);
+            if (std::abs(seen - shown) <= 0.25f) continue;
+            if (!mismatched++)
+                first_mismatch = "rim vertex " + std::to_string(k) + ": shown " + std::to_string(shown) +
+                                 ", seen " + std::to_string(seen) +
+                                 (seen < shown ? "" : " (something below the eye cuts the cone)");
+        }
+        EXPECT_EQ(mismatched, 0) << first_mismatch;
+
+        auto* look = cone.object->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(look, nullptr);
+        for (engine::MeshRenderer* floor : Floors()) {
+            EXPECT_TRUE(Contrasts(look->color, floor->color))
+                << "cone colour too close to the floor \"" << floor->gameObject().name << "\"";
+        }
+    }
+};
+
+TEST_P(LevelConesTest, EveryConeShowsWhatItsGuardSees) {
+    const std::string level = GetParam();
+    if (!Exists(level)) GTEST_SKIP() << level << " has no scene file yet";
+    ASSERT_TRUE(engine.StartScene(level));
+    engine.RunFrame(kFrame);
+    FreezeGuards();
+    for (int i = 0; i < 4; ++i) engine.RunFrame(kFrame);
+    ASSERT_EQ(engine.scene()->name(), level) << "no guard sees the thief where she starts";
+
+    const std::vector<Guard> guards = Guards();
+    ASSERT_FALSE(guards.empty());
+    for (const Guard& guard : guards) {
+        SCOPED_TRACE(level + ": " + guard.object->name);
+        std::vector<Cone> cones;
+        CollectCones(*guard.object, cones);
+        ASSERT_EQ(cones.size(), 1u) << "one cone on display per guard";
+        CheckCone(guard, cones[0]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelConesTest, ::testing::ValuesIn(kLevels),
+                         [](const ::testing::TestParamInfo<const char*>& level) { return std::string(level.param); });
+
+} // namespace

@@ -1,0 +1,227 @@
+// The web build played in Debian's Chromium (headless, software WebGL 2) with touch input
+// through the DevTools protocol. TIPTOE_WEB_PAGE names the built page's folder; pictures and
+// measurements go to TIPTOE_WEB_ARTEFACTS.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, execFileSync } from "node:child_process";
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { gzipSync } from "node:zlib";
+import puppeteer from "puppeteer-core";
+import { countColours } from "./png.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, "../..");
+const pageDir = process.env.TIPTOE_WEB_PAGE || join(root, "build/web/web/page");
+const artefacts = process.env.TIPTOE_WEB_ARTEFACTS || join(root, "build/web/artefacts");
+// Software rendering on a busy machine is slow: every wait is generous.
+const kLoadMs = 120_000;
+const kSceneMs = 60_000;
+const kReference = [1280, 720];
+
+let server, url, browser, profile;
+
+function findChromium() {
+  if (process.env.TIPTOE_CHROMIUM) return process.env.TIPTOE_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {}
+  }
+  throw new Error("no chromium on PATH (set TIPTOE_CHROMIUM)");
+}
+
+function startServer() {
+  return new Promise((ok, fail) => {
+    const child = spawn("python3", [join(root, "web/serve.py"), pageDir, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+    const timer = setTimeout(() => fail(new Error("the page server did not start")), 20_000);
+    child.stdout.on("data", (chunk) => {
+      const m = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(String(chunk));
+      if (m) {
+        clearTimeout(timer);
+        ok({ child, url: m[1] });
+      }
+    });
+    child.on("exit", (code) => fail(new Error(`the page server exited (${code})`)));
+  });
+}
+
+before(async () => {
+  mkdirSync(artefacts, { recursive: true });
+  ({ child: server, url } = await startServer());
+  profile = mkdtempSync(join(tmpdir(), "tiptoe-chromium-"));
+  const args = [
+    "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
+    "--no-first-run", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+    "--autoplay-policy=user-gesture-required",
+  ];
+  // Chromium refuses to start as root with its sandbox on.
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  browser = await puppeteer.launch({
+    executablePath: findChromium(), headless: true, userDataDir: profile, args, protocolTimeout: 180_000,
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+async function openPage({ width, height, scale = 1 }) {
+  const page = await browser.newPage();
+  const problems = [], said = [];
+  page.on("pageerror", (e) => problems.push(e.stack || String(e)));
+  page.on("console", (m) => {
+    said.push(m.text());
+    if (/error|abort/i.test(m.text())) problems.push(m.text());
+  });
+  page.said = said;
+  await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true });
+  page.problems = problems;
+  return page;
+}
+
+async function load(page) {
+  await page.goto(url, { waitUntil: "load", timeout: kLoadMs });
+  try {
+    await page.waitForFunction(() => window.tiptoe.firstFrameMs !== null || window.tiptoe.error !== null,
+                               { timeout: kLoadMs, polling: 100 });
+  } catch (e) {
+    assert.fail(`no first frame within ${kLoadMs / 1000}s (${e.message}); the page said: ${page.said.slice(-20).join(" | ")}`);
+  }
+  const state = await page.evaluate(() => ({ first: window.tiptoe.firstFrameMs, error: window.tiptoe.error }));
+  assert.equal(state.error, null, `the game stopped while loading: ${state.error}; page said: ${page.problems.join(" | ")}`);
+  return state.first;
+}
+
+const query = (page, request) => page.evaluate((r) => window.tiptoe.query(r), request);
+
+async function waitFor(page, what, predicate, request = {}, timeout = kSceneMs) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    last = await query(page, request);
+    if (predicate(last)) return last;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`waited ${timeout / 1000}s for ${what}; last answer ${JSON.stringify(last)}; ` +
+              `the page said: ${page.said.slice(-20).join(" | ")}`);
+}
+
+// A drawable pixel of the game to the page's CSS pixel, where touches land.
+async function toCss(page, drawablePoint) {
+  const size = await page.evaluate(() => [document.getElementById("canvas").clientWidth, document.getElementById("canvas").clientHeight]);
+  const { drawable } = await query(page, {});
+  return [drawablePoint[0] * size[0] / drawable[0], drawablePoint[1] * size[1] / drawable[1]];
+}
+
+// Waits until the game has run this many more frames (the machine may be slow).
+async function frames(page, count) {
+  const start = (await query(page, {})).frame;
+  await waitFor(page, `${count} frames`, (a) => a.frame >= start + count);
+}
+
+// A real tap: DevTools touch input, down and up at once as a quick finger (a finger held on the
+// thief past the tap latch would select and deselect her), then a few of the game's frames.
+async function touch(page, [x, y]) {
+  const client = await page.createCDPSession();
+  await client.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+  await client.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await client.detach();
+  await frames(page, 3);
+}
+
+async function tapObject(page, name) {
+  const answer = await waitFor(page, `"${name}" on screen`, (a) => a.object?.active && a.object.screen, { object: name });
+  await touch(page, await toCss(page, answer.object.screen));
+}
+
+async function tapWorld(page, world) {
+  const answer = await query(page, { world });
+  assert.ok(answer.world, `the point ${world} is not on screen`);
+  await touch(page, await toCss(page, answer.world));
+}
+
+async function tapReference(page, point) {
+  const { drawable } = await query(page, {});
+  await touch(page, await toCss(page, [point[0] * drawable[0] / kReference[0], point[1] * drawable[1] / kReference[1]]));
+}
+
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+const measurements = {};
+
+test("a new player taps through to level 1, walks the thief, and keeps the level after a reload", async () => {
+  const page = await openPage({ width: 1280, height: 720 });
+  measurements.firstFrameMs = Math.round(await load(page));
+  await waitFor(page, "the first screen", (a) => a.scene === "InitialScreen");
+
+  await tapReference(page, [640, 600]);
+  await waitFor(page, "the start menu after a tap", (a) => a.scene === "StartMenu");
+  const before = await query(page, { prefs: ["Level"] });
+  assert.equal(before.prefs.Level, null, "a new visitor has no stored level");
+
+  await tapObject(page, "StartButton");
+  await waitFor(page, "level 1 after Start", (a) => a.scene === "Level1");
+  await waitFor(page, "level 1 stored", (a) => a.prefs.Level === 1, { prefs: ["Level"] });
+  await frames(page, 5);
+
+  const start = (await waitFor(page, "the thief", (a) => a.object?.position, { object: "Player" })).object.position;
+  await tapObject(page, "Player");
+  const target = [-8.6, 0, 4];
+  await tapWorld(page, target);
+  const walked = await waitFor(page, "the thief to walk to the tapped point",
+                               (a) => distance(a.object.position, target) < 0.5, { object: "Player" });
+  assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
+
+  // Frame rate in the level, measured on the engine's own frame count.
+  const f0 = await query(page, {});
+  const t0 = Date.now();
+  await new Promise((r) => setTimeout(r, 5000));
+  const f1 = await query(page, {});
+  measurements.levelFps = Math.round((f1.frame - f0.frame) * 10000 / (Date.now() - t0)) / 10;
+
+  const picture = await page.screenshot({ type: "png" });
+  writeFileSync(join(artefacts, "level1.png"), picture);
+  const colours = countColours(picture);
+  assert.ok(colours >= 200, `the level 1 picture has only ${colours} colours`);
+
+  await page.waitForFunction(() => window.tiptoe.saves > 0 && window.tiptoe.savesPending === 0 && !window.tiptoe.saveError,
+                             { timeout: kSceneMs, polling: 100 });
+  await load(page);  // load() after goto: a reload of the same address
+  const again = await waitFor(page, "the first screen after the reload", (a) => a.scene === "InitialScreen", { prefs: ["Level"] });
+  assert.equal(again.prefs.Level, 1, "the stored level survives a reload");
+  assert.deepEqual(page.problems, [], "the page reported errors");
+  await page.close();
+});
+
+test("a phone's screen: device pixels, and a turn to landscape resizes the game", async () => {
+  const page = await openPage({ width: 360, height: 640, scale: 2 });
+  await load(page);
+  const portrait = await waitFor(page, "the first screen", (a) => a.scene === "InitialScreen");
+  assert.deepEqual(portrait.drawable, [720, 1280], "the game draws every device pixel in portrait");
+  await page.setViewport({ width: 640, height: 360, deviceScaleFactor: 2, hasTouch: true });
+  await waitFor(page, "the landscape size", (a) => a.drawable[0] === 1280 && a.drawable[1] === 720);
+  // Touch still lands where the reference layout puts it after the turn.
+  await tapReference(page, [640, 600]);
+  await waitFor(page, "the start menu after a tap", (a) => a.scene === "StartMenu");
+  assert.deepEqual(page.problems, [], "the page reported errors");
+  await page.close();
+});
+
+after(() => {
+  const size = (name) => statSync(join(pageDir, name)).size;
+  const gz = (name) => gzipSync(readFileSync(join(pageDir, name)), { level: 9 }).length;
+  const files = ["tiptoe.js", "tiptoe.wasm", "tiptoe.data", "index.html"];
+  const report = {
+    ...measurements,
+    bytes: Object.fromEntries(files.map((f) => [f, size(f)])),
+    gzipBytes: Object.fromEntries(files.map((f) => [f, gz(f)])),
+  };
+  report.gzipTotal = Object.values(report.gzipBytes).reduce((a, b) => a + b, 0);
+  writeFileSync(join(artefacts, "measurements.json"), JSON.stringify(report, null, 1) + "\n");
+  console.log(`web: first frame ${report.firstFrameMs} ms, level 1 ${report.levelFps} fps, ` +
+              `page ${(report.gzipTotal / 1e6).toFixed(2)} MB compressed`);
+});
