@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr float kGlidePerSecond = 0.5f;     // of the way left to the exit, per second
-constexpr float kNarrowView = 25;           // degrees; a view this narrow or narrower widens
-constexpr float kWidenPerSecond = 4;        // degrees
+constexpr float kGlidePerSecond = 0.5f;  // of the way left to the exit, per second
+constexpr float kNarrowView = 25;        // degrees; a view this narrow or narrower widens
+constexpr float kWidenPerSecond = 4;     // degrees
 constexpr float kFlightSeconds = 7;
 
-} // namespace
+}  // namespace
 
 void Level5Manager::ShowEndPosition() {
     engine::Require(EndDoor, "EndDoor").SetActive(true);

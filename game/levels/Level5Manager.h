@@ -36,7 +36,7 @@ public:
     engine::GameObject* SecondaryCam = nullptr;   // carries a Camera
     engine::GameObject* ExitPosition = nullptr;
     engine::GameObject* EndDoor = nullptr;
-    engine::GameObject* Player = nullptr;         // carries TapToMove
+    engine::GameObject* Player = nullptr;  // carries TapToMove
     // IsExitFound and IsShopInteracted come with Level5Flags, here in the field order.
 
 private:

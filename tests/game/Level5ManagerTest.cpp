@@ -182,7 +182,8 @@ TEST_F(Level5ManagerTest, ALaterFlightStartsWhereTheCameraTargetWasLeft) {
     manager->ShowEndPosition();
     EXPECT_TRUE(secondaryCam->activeSelf());
     level.Frame();
-    EXPECT_LT(glm::length(showCamObj->transform().position() - engine::Transform::Slerp(left, kExit, kFrame * 0.5f)), 1e-3f);
+    EXPECT_LT(glm::length(showCamObj->transform().position() - engine::Transform::Slerp(left, kExit, kFrame * 0.5f)),
+              1e-3f);
     level.Seconds(6.8f);
     EXPECT_TRUE(Flying());
     level.Seconds(0.4f);
@@ -201,7 +202,8 @@ TEST_F(Level5ManagerTest, UnselectedMidWalkThePlayerArrivesThenIgnoresTheGround)
     EXPECT_FALSE(TapToMove::playerSelected);
     EXPECT_FALSE(tap->PlayerSel);
     level.Seconds(6.0f);
-    EXPECT_LT(glm::distance(player->transform().position(), glm::vec3(0, 0, 8)), 0.3f) << "the walk in progress finishes";
+    EXPECT_LT(glm::distance(player->transform().position(), glm::vec3(0, 0, 8)), 0.3f)
+        << "the walk in progress finishes";
 
     level.Tap({-6, 0, 4});
     level.Seconds(1.0f);
