@@ -59,6 +59,26 @@ glm::vec3 Transform::QuatToEuler(glm::quat q) {
     return deg;
 }
 
+glm::vec3 Transform::Slerp(glm::vec3 from, glm::vec3 to, float t) {
+    t = glm::clamp(t, 0.0f, 1.0f);
+    const float fromLength = glm::length(from);
+    const float toLength = glm::length(to);
+    const float length = glm::mix(fromLength, toLength, t);
+    // A point at the origin has no direction to turn: the way there is straight.
+    if (fromLength < 1e-6f || toLength < 1e-6f) return glm::mix(from, to, t);
+    const glm::vec3 a = from / fromLength;
+    const glm::vec3 b = to / toLength;
+    const float cosAngle = glm::clamp(glm::dot(a, b), -1.0f, 1.0f);
+    const float angle = std::acos(cosAngle);
+    if (angle < 1e-5f) return a * length;
+    // Opposite directions: any axis at right angles to them will do.
+    glm::vec3 axis = glm::cross(a, b);
+    if (glm::length(axis) < 1e-6f) {
+        axis = glm::cross(a, std::abs(a.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0));
+    }
+    return glm::angleAxis(angle * t, glm::normalize(axis)) * a * length;
+}
+
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(m_localRotation); }
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 

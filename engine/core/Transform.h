@@ -61,6 +61,9 @@ public:
 
     static glm::quat EulerToQuat(glm::vec3 degrees);
     static glm::vec3 QuatToEuler(glm::quat q);
+    // Points treated as vectors from the origin: the direction turns by t of the angle between
+    // them and the length changes linearly; t is kept within 0..1.
+    static glm::vec3 Slerp(glm::vec3 from, glm::vec3 to, float t);
 
 private:
     void Touch();

@@ -36,7 +36,7 @@ private:
 public:
     bool PlayerSel = false;                     // copy of playerSelected, refreshed every frame
     // One selection for every instance. Written: inverted by TapToMove on a tap on the player;
-    // false by PlayerSelectionDeActive (and Level5Manager.UnSelectPlayer, with level 5).
+    // false by PlayerSelectionDeActive and Level5Manager.UnSelectPlayer.
     // Read: TapToMove, every frame.
     static inline bool playerSelected = false;
 

@@ -66,12 +66,12 @@ struct Level4Flags {
 struct Level5Flags {
     // The player stands in level 5's exit.
     // Written: true by ExitScript on entering an exit outside the tutorial, false on leaving
-    // any exit; false by Level5Manager when it starts (with level 5's behaviour).
+    // any exit; false by Level5Manager when it starts.
     // Read: Level5Manager, every frame.
     static inline bool IsExitFound = false;
     // The player has walked into level 5's shop.
-    // Written: true by shopLv5Script (with level 5); false by Level5Manager when it starts and 7 s after it
-    // first shows the end position (both with level 5's behaviour). Read: Level5Manager.
+    // Written: true by shopLv5Script; false by Level5Manager when it starts and when a flight
+    // to the exit ends, 7 s after it began. Read: Level5Manager, every frame.
     static inline bool IsShopInteracted = false;
 };
 

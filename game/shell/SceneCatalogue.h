@@ -29,6 +29,8 @@ inline constexpr std::array<LevelScenes, 6> kLevelScenes = {{
 
 // The level at a build index, or null.
 const LevelScenes* LevelAt(int buildIndex);
+// The row of a level.
+const LevelScenes& ScenesOf(Level level);
 // The level of the scene in play, or null.
 const LevelScenes* CurrentLevel();
 // The scene in play is that level.

@@ -210,7 +210,9 @@ class MenuScenesTest : public shelltest::ShellTest {};
 
 TEST_F(MenuScenesTest, EveryMenuSceneRunsWithoutAFault) {
     const char* scenes[] = {"InitialScreen", "StartMenu", "LevelSelect", "WinScreen", "LostScreen",
-                            "Level1WinScreen", "LostScreenLv1", "Level2WinScreen", "LostScreenLv2"};
+                            "Level1WinScreen", "LostScreenLv1", "Level2WinScreen", "LostScreenLv2",
+                            "Level5WinScreen", "LostScreenLv5", "Credits", "HowToPlay",
+                            "TutorialIntro", "Level4Intro", "Level5Intro"};
     for (const char* name : scenes) {
         SCOPED_TRACE(name);
         logged.clear();
@@ -222,12 +224,13 @@ TEST_F(MenuScenesTest, EveryMenuSceneRunsWithoutAFault) {
     }
 }
 
+// The tutorial and levels 4 and 5 show their intro card on the way.
 TEST_F(MenuScenesTest, LoadingScenesAskForTheirLevel) {
     struct Case {
         const char* scene;
         const char* target;
     } cases[] = {{"LoadingLevel1", "Level1"}, {"LoadingLevel2", "Level2"}, {"LoadingLevel3", "Level3"},
-                 {"LoadingLevel4", "Level4"}, {"LoadingLevel5", "Level5"}, {"LoadingTutorial", "Tutorial"}};
+                 {"LoadingLevel4", "Level4Intro"}, {"LoadingLevel5", "Level5Intro"}, {"LoadingTutorial", "TutorialIntro"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         logged.clear();

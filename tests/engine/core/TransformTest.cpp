@@ -1,5 +1,6 @@
 // Transforms: directions after Euler turns, LookAt, Translate and Rotate in self and world
 // space, RotateAround, and world/local poses through parents.
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,31 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPoseUnlessAskedNotTo) {
     local.gameObject().SetParent(&holder.gameObject(), false);
     EXPECT_VEC3_NEAR(local.localPosition(), glm::vec3(1, 0, 0));
     EXPECT_VEC3_NEAR(local.position(), glm::vec3(5, 1, 3));
+}
+
+TEST(TransformSlerpTest, TurnsTheDirectionAndBlendsTheLength) {
+    struct Case {
+        const char* name;
+        glm::vec3 from, to;
+        float t;
+        glm::vec3 wanted;
+    };
+    const float h = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"a quarter turn halfway", {2, 0, 0}, {0, 0, 4}, 0.5f, {3 * h, 0, 3 * h}},
+        {"same direction: the length alone", {0, 1, 0}, {0, 3, 0}, 0.25f, {0, 1.5f, 0}},
+        {"fraction above 1 stops at the target", {1, 0, 0}, {0, 2, 0}, 1.7f, {0, 2, 0}},
+        {"fraction below 0 stays put", {1, 0, 0}, {0, 2, 0}, -0.3f, {1, 0, 0}},
+        {"from the origin: a straight line", {0, 0, 0}, {4, 0, 0}, 0.5f, {2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_VEC3_NEAR(engine::Transform::Slerp(c.from, c.to, c.t), c.wanted);
+    }
+    // Opposite points still turn by half the angle, keeping their length.
+    const glm::vec3 half = engine::Transform::Slerp({0, 0, 2}, {0, 0, -2}, 0.5f);
+    EXPECT_NEAR(glm::length(half), 2.0f, kTolerance);
+    EXPECT_NEAR(half.z, 0.0f, kTolerance);
 }
 
 } // namespace
