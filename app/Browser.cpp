@@ -119,7 +119,7 @@ std::string AnswerQuery(const std::string& request) {
     return answer.dump();
 }
 
-} // namespace app
+}  // namespace app
 
 // The page's tests call this through the module's ccall.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tiptoe_query(const char* request) {

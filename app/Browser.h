@@ -19,4 +19,4 @@ int RunInBrowser(engine::Engine& engine);
 // position, in drawable pixels from the top left.
 std::string AnswerQuery(const std::string& request);
 
-} // namespace app
+}  // namespace app

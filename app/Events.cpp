@@ -20,7 +20,8 @@ EventRecorder::EventRecorder(engine::Engine& engine, const std::string& traceFil
         m_trace.open(traceFile, std::ios::trunc);
         if (!m_trace) TraceFailed();
     }
-    m_logListener = engine::Log::AddListener([this](engine::LogLevel, const std::string& line) { Record("log", line); });
+    m_logListener =
+        engine::Log::AddListener([this](engine::LogLevel, const std::string& line) { Record("log", line); });
     engine.scenes().SetRequestListener([this](const std::string& name) { Record("load", name); });
     engine.SetSceneListener([this](engine::Scene& scene) { Record("scene", scene.name()); });
     engine::Audio::SetPlayListener([this](const std::string& clip, bool) { Record("sound", clip); });
@@ -91,4 +92,4 @@ int EventRecorder::CountSinceMark(const std::string& kind) const {
     return count;
 }
 
-} // namespace app
+}  // namespace app

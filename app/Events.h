@@ -54,4 +54,4 @@ private:
     bool m_keep;
 };
 
-} // namespace app
+}  // namespace app

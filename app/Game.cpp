@@ -80,7 +80,7 @@ int RunWindow(engine::Engine& engine, const Options& options) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int RunGame(const Options& options) {
     bool headless = options.headless;
@@ -132,4 +132,4 @@ int RunGame(const Options& options) {
     return code;
 }
 
-} // namespace app
+}  // namespace app

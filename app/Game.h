@@ -8,4 +8,4 @@ namespace app {
 
 int RunGame(const Options& options);
 
-} // namespace app
+}  // namespace app

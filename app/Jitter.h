@@ -13,8 +13,8 @@
 namespace app {
 
 struct TapSlack {
-    double late = 0;          // seconds after the step is reached
-    glm::vec2 offset{0};      // within the unit disc; scaled by the target's kind
+    double late = 0;      // seconds after the step is reached
+    glm::vec2 offset{0};  // within the unit disc; scaled by the target's kind
 };
 
 class Jitter {
@@ -39,4 +39,4 @@ private:
     std::mt19937 m_random;
 };
 
-} // namespace app
+}  // namespace app

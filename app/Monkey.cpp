@@ -214,7 +214,7 @@ std::string ThrowawayFolder() {
     return buffer.data();
 }
 
-} // namespace
+}  // namespace
 
 // The sanitizer runtime's name; weak, so it is null in a build without sanitizers.
 // NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
@@ -235,7 +235,8 @@ MonkeyReport::Growth MonkeyReport::LargestGrowth() const {
     for (auto& [scene, samples] : liveOnEntryKb) {
         if (samples.size() < 2) continue;
         long grown = samples.back() - samples.front();
-        if (largest.scene.empty() || grown > largest.lastKb - largest.firstKb) largest = {scene, samples.front(), samples.back()};
+        if (largest.scene.empty() || grown > largest.lastKb - largest.firstKb)
+            largest = {scene, samples.front(), samples.back()};
     }
     return largest;
 }
@@ -278,8 +279,9 @@ int RunMonkey(const Options& options) {
     MonkeyReport::Growth growth = report.LargestGrowth();
     long entries = 0;
     for (auto& [scene, samples] : report.liveOnEntryKb) entries += long(samples.size());
-    std::printf("monkey memory: %ld scene entries; most grown \"%s\": %ld KiB live on its first entry, %ld KiB on its last\n",
-                entries, growth.scene.c_str(), growth.firstKb, growth.lastKb);
+    std::printf(
+        "monkey memory: %ld scene entries; most grown \"%s\": %ld KiB live on its first entry, %ld KiB on its last\n",
+        entries, growth.scene.c_str(), growth.firstKb, growth.lastKb);
     if (report.configurationFaults) {
         std::printf("monkey: failed: %d configuration fault lines, the first: %s\n", report.configurationFaults,
                     report.firstFault.c_str());
@@ -290,4 +292,4 @@ int RunMonkey(const Options& options) {
     return report.Passed() ? 0 : 1;
 }
 
-} // namespace app
+}  // namespace app

@@ -18,17 +18,17 @@ namespace app {
 struct MonkeyReport {
     long frames = 0;
     long actions = 0;
-    int restarts = 0;                  // times the game quit and was started again
-    std::set<std::string> scenes;      // names of the scenes that played
-    int configurationFaults = 0;       // log lines starting "configuration fault:"
+    int restarts = 0;              // times the game quit and was started again
+    std::set<std::string> scenes;  // names of the scenes that played
+    int configurationFaults = 0;   // log lines starting "configuration fault:"
     std::string firstFault;
     // Live heap bytes each time a scene had just loaded, by scene, counted only after every
     // loadable scene of the build list has loaded once (so a first visit is never growth).
     std::map<std::string, std::vector<long>> liveOnEntryKb;
-    std::string startFailure;          // why the first scene did not start, or ""
+    std::string startFailure;  // why the first scene did not start, or ""
 
     struct Growth {
-        std::string scene;             // "" when no scene was entered twice
+        std::string scene;  // "" when no scene was entered twice
         long firstKb = 0, lastKb = 0;
     };
     // The scene whose live memory on its last entry exceeds its first by the most.
@@ -46,4 +46,4 @@ int RunMonkey(const Options& options);
 // else the C library's), freed memory and quarantine not included.
 long LiveHeapKb();
 
-} // namespace app
+}  // namespace app

@@ -21,7 +21,7 @@ bool ParseLong(const std::string& text, long& out) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::string UsageText() {
     return "Usage: tiptoe [options]\n"
@@ -59,16 +59,25 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         else if (arg == "--fullscreen") out.fullscreen = true;
         else if (arg == "--windowed") out.fullscreen = false;
         else if (arg == "--validate") out.validate = true;
-        else if (arg == "--scene") { if (!value(out.scene)) return false; }
-        else if (arg == "--scenario") { if (!value(out.scenario)) return false; }
-        else if (arg == "--trace") { if (!value(out.trace)) return false; }
-        else if (arg == "--screenshot") { if (!value(out.screenshot)) return false; }
-        else if (arg == "--assets") { if (!value(out.assets)) return false; }
-        else if (arg == "--data") { if (!value(out.dataDir)) return false; }
-        else if (arg == "--frames") {
+        else if (arg == "--scene") {
+            if (!value(out.scene)) return false;
+        } else if (arg == "--scenario") {
+            if (!value(out.scenario)) return false;
+        } else if (arg == "--trace") {
+            if (!value(out.trace)) return false;
+        } else if (arg == "--screenshot") {
+            if (!value(out.screenshot)) return false;
+        } else if (arg == "--assets") {
+            if (!value(out.assets)) return false;
+        } else if (arg == "--data") {
+            if (!value(out.dataDir)) return false;
+        } else if (arg == "--frames") {
             long n;
             if (!value(text)) return false;
-            if (!ParseLong(text, n)) { error = "--frames wants a whole number, found \"" + engine::Shorten(text) + "\""; return false; }
+            if (!ParseLong(text, n)) {
+                error = "--frames wants a whole number, found \"" + engine::Shorten(text) + "\"";
+                return false;
+            }
             out.frames = n;
         } else if (arg == "--size") {
             if (!value(text)) return false;
@@ -91,18 +100,27 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (arg == "--monkey") {
             long seed;
             if (!value(text)) return false;
-            if (!ParseLong(text, seed)) { error = "--monkey wants a whole-number seed, found \"" + engine::Shorten(text) + "\""; return false; }
+            if (!ParseLong(text, seed)) {
+                error = "--monkey wants a whole-number seed, found \"" + engine::Shorten(text) + "\"";
+                return false;
+            }
             out.monkeySeed = static_cast<unsigned long>(seed);
         } else if (arg == "--jitter") {
             long seed;
             if (!value(text)) return false;
-            if (!ParseLong(text, seed)) { error = "--jitter wants a whole-number seed, found \"" + engine::Shorten(text) + "\""; return false; }
+            if (!ParseLong(text, seed)) {
+                error = "--jitter wants a whole-number seed, found \"" + engine::Shorten(text) + "\"";
+                return false;
+            }
             out.jitterSeed = static_cast<unsigned long>(seed);
         } else if (arg == "--seconds") {
             if (!value(text)) return false;
             char* end = nullptr;
             double s = std::strtod(text.c_str(), &end);
-            if (*end != '\0' || !(s > 0) || s > 1e6) { error = "--seconds wants a positive number, found \"" + engine::Shorten(text) + "\""; return false; }
+            if (*end != '\0' || !(s > 0) || s > 1e6) {
+                error = "--seconds wants a positive number, found \"" + engine::Shorten(text) + "\"";
+                return false;
+            }
             out.monkeySeconds = s;
         } else {
             error = "unknown option \"" + engine::Shorten(arg) + "\" (try --help)";
@@ -116,4 +134,4 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     return true;
 }
 
-} // namespace app
+}  // namespace app

@@ -16,14 +16,14 @@ struct Options {
     bool fullscreen = false;
     int width = 1280;
     int height = 720;
-    std::string scene;              // "" for the first of the build list
-    std::optional<long> frames;     // headless: run this many frames and exit
+    std::string scene;           // "" for the first of the build list
+    std::optional<long> frames;  // headless: run this many frames and exit
     engine::LogLevel logLevel = engine::LogLevel::Warning;
     std::string scenario;
     std::string trace;
     std::string screenshot;
-    std::string assets;             // "" for the built-in assets folder
-    std::string dataDir;            // "" for the user's data folder
+    std::string assets;   // "" for the built-in assets folder
+    std::string dataDir;  // "" for the user's data folder
     bool validate = false;
     std::optional<unsigned long> monkeySeed;
     double monkeySeconds = 120;
@@ -34,4 +34,4 @@ struct Options {
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 std::string UsageText();
 
-} // namespace app
+}  // namespace app

@@ -40,7 +40,8 @@ struct Failed {
     std::string wanted, got;
 };
 
-const std::set<std::string> kTopKeys = {"scene", "sceneFile", "buildIndex", "prefs", "flags", "frameTime", "steps", "note", "description"};
+const std::set<std::string> kTopKeys = {"scene",     "sceneFile", "buildIndex", "prefs",      "flags",
+                                        "frameTime", "steps",     "note",       "description"};
 std::string Show(const Json& value) { return engine::Describe(value); }
 
 // Splits "A/B/Component.field" into the object path and the rest.
@@ -129,20 +130,22 @@ private:
         if (data.contains("scene") == data.contains("sceneFile")) throw Invalid{"wants \"scene\" or \"sceneFile\""};
         if (data.contains("scene") && !data["scene"].is_string()) throw Invalid{"\"scene\" wants a name"};
         if (data.contains("sceneFile") && !data["sceneFile"].is_string()) throw Invalid{"\"sceneFile\" wants a path"};
-        if (data.contains("buildIndex") && !FitsInt(data["buildIndex"])) throw Invalid{"\"buildIndex\" wants a whole number"};
+        if (data.contains("buildIndex") && !FitsInt(data["buildIndex"]))
+            throw Invalid{"\"buildIndex\" wants a whole number"};
         if (data.contains("prefs")) {
             if (!data["prefs"].is_object()) throw Invalid{"\"prefs\" wants {key: whole number}"};
             for (auto& [key, value] : data["prefs"].items()) {
                 if (!FitsInt(value)) {
-                    throw Invalid{"prefs \"" + engine::Shorten(key) + "\" wants a whole number from -2147483648 to 2147483647, found " +
-                                  Show(value)};
+                    throw Invalid{"prefs \"" + engine::Shorten(key) +
+                                  "\" wants a whole number from -2147483648 to 2147483647, found " + Show(value)};
                 }
             }
         }
         if (data.contains("flags")) {
             if (!data["flags"].is_object()) throw Invalid{"\"flags\" wants {\"Class.field\": value}"};
             for (auto& [key, value] : data["flags"].items()) {
-                if (!engine::Registry::Get().FindStatic(key)) throw Invalid{"flags: no flag \"" + engine::Shorten(key) + "\""};
+                if (!engine::Registry::Get().FindStatic(key))
+                    throw Invalid{"flags: no flag \"" + engine::Shorten(key) + "\""};
             }
         }
         if (data.contains("frameTime")) {
@@ -198,7 +201,8 @@ private:
             if (const Action* action = Find(Actions(), key)) {
                 if (found && found->modifier && key == found->modifier) continue;
                 if (found && !(action->modifier && found->name == std::string(action->modifier))) {
-                    throw Invalid{where + ": more than one action (\"" + found->name + "\" and \"" + key + "\")"};  // both known names
+                    throw Invalid{where + ": more than one action (\"" + found->name + "\" and \"" + key +
+                                  "\")"};  // both known names
                 }
                 found = action;
                 continue;
@@ -214,12 +218,15 @@ private:
         if (!step.is_object()) throw Invalid{where + ": a step is an object, found " + Show(step)};
         const Action& action = ActionOf(step, where);
         for (const Action& other : Actions()) {
-            if (&other == &action || !other.modifier || !IsModifier(other.modifier) || !step.contains(other.modifier)) continue;
+            if (&other == &action || !other.modifier || !IsModifier(other.modifier) || !step.contains(other.modifier))
+                continue;
             throw Invalid{where + ": \"" + other.modifier + "\" belongs with \"" + other.name + "\""};
         }
         if (action.validate) action.validate(step, step[action.name], where);
-        if (step.contains("note") && !step["note"].is_string()) throw Invalid{where + ": \"note\" wants a string, found " + Show(step["note"])};
-        if (step.contains("arg") && !step["arg"].is_string()) throw Invalid{where + ": \"arg\" wants a string, found " + Show(step["arg"])};
+        if (step.contains("note") && !step["note"].is_string())
+            throw Invalid{where + ": \"note\" wants a string, found " + Show(step["note"])};
+        if (step.contains("arg") && !step["arg"].is_string())
+            throw Invalid{where + ": \"arg\" wants a string, found " + Show(step["arg"])};
         if (step.contains("hold")) WantsSeconds(step["hold"], where, "hold");
     }
 
@@ -256,7 +263,9 @@ private:
     static void WantsFrames(const Json& value, const std::string& where) {
         bool ok = (value.is_number_unsigned() && value.get<uint64_t>() <= uint64_t(kMaxFrames)) ||
                   (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() <= kMaxFrames);
-        if (!ok) throw Invalid{where + ": \"frames\" wants a whole number from 0 to " + std::to_string(kMaxFrames) + ", found " + Show(value)};
+        if (!ok)
+            throw Invalid{where + ": \"frames\" wants a whole number from 0 to " + std::to_string(kMaxFrames) +
+                          ", found " + Show(value)};
     }
 
     static bool FitsInt(const Json& value) {
@@ -269,7 +278,8 @@ private:
     // A number, or [number, tolerance].
     static void WantsNumberOrTolerance(const std::string& key, const Json& value, const std::string& where) {
         bool pair = value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number();
-        if (!value.is_number() && !pair) throw Invalid{where + ": \"" + key + "\" wants a number or [number, tolerance], found " + Show(value)};
+        if (!value.is_number() && !pair)
+            throw Invalid{where + ": \"" + key + "\" wants a number or [number, tolerance], found " + Show(value)};
     }
 
     template <void (Runner::*Fn)(const std::string&, const Json&)>
@@ -355,7 +365,8 @@ private:
         m_step = 0;
         if (data.contains("scene")) {
             std::string name = data["scene"].get<std::string>();
-            if (!m_engine->StartScene(name)) throw Failed{"scene \"" + name + "\" to start", "it did not load (see the log)"};
+            if (!m_engine->StartScene(name))
+                throw Failed{"scene \"" + name + "\" to start", "it did not load (see the log)"};
             return;
         }
         // A relative scene file is found beside the scenario.
@@ -422,9 +433,7 @@ private:
         return {&component, info};
     }
 
-    glm::vec2 ToScreen(glm::vec2 reference) const {
-        return reference * engine::Input::screenSize() / kReferenceScreen;
-    }
+    glm::vec2 ToScreen(glm::vec2 reference) const { return reference * engine::Input::screenSize() / kReferenceScreen; }
 
     // No slack without --jitter; with it, the wait before the tap lands is played out here.
     TapSlack Slack() {
@@ -438,9 +447,11 @@ private:
     glm::vec2 TapPoint(const Json& target, const TapSlack& slack, Json& landed) {
         glm::vec2 point;
         std::string why;
-        if (target.contains("screen")) return ToScreen(ReadVec2(target["screen"]) + slack.offset * Jitter::kMaxReferencePixels);
-        glm::vec3 world = target.contains("world") ? ReadVec3(target["world"])
-                                                   : RequireObject(target["object"].get<std::string>()).transform().position();
+        if (target.contains("screen"))
+            return ToScreen(ReadVec2(target["screen"]) + slack.offset * Jitter::kMaxReferencePixels);
+        glm::vec3 world = target.contains("world")
+                              ? ReadVec3(target["world"])
+                              : RequireObject(target["object"].get<std::string>()).transform().position();
         world += glm::vec3(slack.offset.x, 0, slack.offset.y) * Jitter::kMaxWorld;
         landed["world"] = {world.x, world.y, world.z};
         if (!ScreenPointOfWorld(world, point, why)) throw Failed{"a screen point for the tap", why};
@@ -534,7 +545,8 @@ private:
         std::string objectName, variable, why;
         if (!SplitLastDot(path, objectName, variable)) throw Invalid{"\"" + path + "\" wants \"Object.Variable\""};
         if (!value.is_boolean()) throw Invalid{"setVar \"" + path + "\" wants true or false"};
-        if (!SetFlowchartBool(RequireObject(objectName), variable, value.get<bool>(), why)) throw Failed{"variable " + path + " to set", why};
+        if (!SetFlowchartBool(RequireObject(objectName), variable, value.get<bool>(), why))
+            throw Failed{"variable " + path + " to set", why};
     }
 
     void SetField(const std::string& path, const Json& value) {
@@ -671,16 +683,22 @@ private:
         if (!ok) return Fail(failure, name, why);
         return Compare(failure, name, actual, expected);
     }
-    bool CheckVar(const std::string& name, const Json& expected, Failed& failure) { return CheckBool(name, expected, failure, false); }
-    bool CheckAnim(const std::string& name, const Json& expected, Failed& failure) { return CheckBool(name, expected, failure, true); }
+    bool CheckVar(const std::string& name, const Json& expected, Failed& failure) {
+        return CheckBool(name, expected, failure, false);
+    }
+    bool CheckAnim(const std::string& name, const Json& expected, Failed& failure) {
+        return CheckBool(name, expected, failure, true);
+    }
 
     bool CheckActive(const std::string& name, const Json& expected, Failed& failure) {
         engine::GameObject* object = FindObject(name);
-        return Compare(failure, "\"" + name + "\" active", object ? Json(object->activeInHierarchy()) : Json("no such object"), expected);
+        return Compare(failure, "\"" + name + "\" active",
+                       object ? Json(object->activeInHierarchy()) : Json("no such object"), expected);
     }
 
     // The conditions on one object by name fail alike when it is missing.
-    template <bool (Runner::*Fn)(engine::GameObject& object, const std::string& name, const Json& expected, Failed& failure)>
+    template <bool (Runner::*Fn)(engine::GameObject& object, const std::string& name, const Json& expected,
+                                 Failed& failure)>
     bool OnObject(const std::string& name, const Json& expected, Failed& failure) {
         engine::GameObject* object = FindObject(name);
         if (!object) return Fail(failure, "an object named \"" + name + "\"", "none");
@@ -694,7 +712,8 @@ private:
         glm::vec3 want(expected[0].get<float>(), expected[1].get<float>(), expected[2].get<float>());
         glm::vec3 at = object.transform().position();
         if (glm::distance(at, want) <= expected[3].get<float>()) return true;
-        return Fail(failure, "\"" + name + "\" within " + Show(expected[3]) + " of " + Show(Json{want.x, want.y, want.z}),
+        return Fail(failure,
+                    "\"" + name + "\" within " + Show(expected[3]) + " of " + Show(Json{want.x, want.y, want.z}),
                     Show(Json{at.x, at.y, at.z}));
     }
 
@@ -735,12 +754,14 @@ const std::vector<Runner::Action>& Runner::Actions() {
     static const std::vector<Action> table = {
         {"frames", nullptr, [](const Json&, const Json& value, const std::string& where) { WantsFrames(value, where); },
          [](Runner& r, const Json&, const Json& value) { r.RunFrames(value.get<long>()); }},
-        {"seconds", nullptr, [](const Json&, const Json& value, const std::string& where) { WantsSeconds(value, where, "seconds"); },
+        {"seconds", nullptr,
+         [](const Json&, const Json& value, const std::string& where) { WantsSeconds(value, where, "seconds"); },
          [](Runner& r, const Json&, const Json& value) { r.RunFrames(r.FramesFor(value.get<double>())); }},
         {"until", "within",
          [](const Json& step, const Json& value, const std::string& where) {
              ValidateCondition(value, where);
-             if (!step.contains("within") || !step["within"].is_number()) throw Invalid{where + ": \"until\" needs \"within\" seconds"};
+             if (!step.contains("within") || !step["within"].is_number())
+                 throw Invalid{where + ": \"until\" needs \"within\" seconds"};
              WantsSeconds(step["within"], where, "within");
          },
          [](Runner& r, const Json& step, const Json& value) { r.Until(value, step["within"].get<double>()); }},
@@ -748,16 +769,22 @@ const std::vector<Runner::Action>& Runner::Actions() {
          [](const Json&, const Json& value, const std::string& where) {
              if (!value.is_object()) throw Invalid{where + ": \"tap\" wants {object|world|screen}"};
              int targets = int(value.contains("object")) + int(value.contains("world")) + int(value.contains("screen"));
-             if (targets != 1 || value.size() != 1) throw Invalid{where + ": \"tap\" wants one of object, world, screen"};
+             if (targets != 1 || value.size() != 1)
+                 throw Invalid{where + ": \"tap\" wants one of object, world, screen"};
          },
          [](Runner& r, const Json& step, const Json& value) { r.TapStep(value, step.value("hold", 0.0)); }},
-        {"press", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsString(step, value, where, "press"); },
+        {"press", nullptr,
+         [](const Json& step, const Json& value, const std::string& where) {
+             WantsString(step, value, where, "press");
+         },
          [](Runner& r, const Json&, const Json& value) { r.Press(value.get<std::string>()); }},
-        {"key", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsString(step, value, where, "key"); },
+        {"key", nullptr,
+         [](const Json& step, const Json& value, const std::string& where) { WantsString(step, value, where, "key"); },
          [](Runner& r, const Json&, const Json& value) { r.Key(value.get<std::string>()); }},
         {"axis", "seconds",
          [](const Json& step, const Json& value, const std::string& where) {
-             if (!value.is_object() || !step.contains("seconds")) throw Invalid{where + ": \"axis\" wants {name: value} and \"seconds\""};
+             if (!value.is_object() || !step.contains("seconds"))
+                 throw Invalid{where + ": \"axis\" wants {name: value} and \"seconds\""};
              WantsSeconds(step["seconds"], where, "seconds");
          },
          [](Runner& r, const Json& step, const Json& value) { r.Axis(value, step["seconds"].get<double>()); }},
@@ -769,25 +796,41 @@ const std::vector<Runner::Action>& Runner::Actions() {
              }
          },
          [](Runner& r, const Json&, const Json& value) { r.Gesture(value); }},
-        {"call", "arg", [](const Json& step, const Json& value, const std::string& where) { WantsString(step, value, where, "call"); },
-         [](Runner& r, const Json& step, const Json& value) { r.Call(value.get<std::string>(), step.value("arg", "")); }},
-        {"setVar", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setVar"); },
+        {"call", "arg",
+         [](const Json& step, const Json& value, const std::string& where) { WantsString(step, value, where, "call"); },
+         [](Runner& r, const Json& step, const Json& value) {
+             r.Call(value.get<std::string>(), step.value("arg", ""));
+         }},
+        {"setVar", nullptr,
+         [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setVar"); },
          EachOf<&Runner::SetVar>},
-        {"setFlag", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setFlag"); },
+        {"setFlag", nullptr,
+         [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setFlag"); },
          EachOf<&Runner::SetFlag>},
-        {"setField", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setField"); },
+        {"setField", nullptr,
+         [](const Json& step, const Json& value, const std::string& where) {
+             WantsMap(step, value, where, "setField");
+         },
          EachOf<&Runner::SetField>},
-        {"setActive", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setActive"); },
+        {"setActive", nullptr,
+         [](const Json& step, const Json& value, const std::string& where) {
+             WantsMap(step, value, where, "setActive");
+         },
          EachOf<&Runner::SetActive>},
         {"setEnabled", nullptr,
-         [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "setEnabled"); },
+         [](const Json& step, const Json& value, const std::string& where) {
+             WantsMap(step, value, where, "setEnabled");
+         },
          EachOf<&Runner::SetEnabled>},
-        {"move", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "move"); },
+        {"move", nullptr,
+         [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "move"); },
          EachOf<&Runner::Move>},
-        {"turn", nullptr, [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "turn"); },
+        {"turn", nullptr,
+         [](const Json& step, const Json& value, const std::string& where) { WantsMap(step, value, where, "turn"); },
          EachOf<&Runner::Turn>},
         {"mark", nullptr, nullptr, [](Runner& r, const Json&, const Json&) { r.m_events->Mark(); }},
-        {"expect", nullptr, [](const Json&, const Json& value, const std::string& where) { ValidateCondition(value, where); },
+        {"expect", nullptr,
+         [](const Json&, const Json& value, const std::string& where) { ValidateCondition(value, where); },
          [](Runner& r, const Json&, const Json& value) {
              Failed failure;
              if (!r.Holds(value, failure)) throw failure;
@@ -818,7 +861,9 @@ const std::vector<Runner::Condition>& Runner::Conditions() {
         {"fields", WantsObject, EachEntry<&Runner::CheckField>},
         {"prefs", WantsObject, EachEntry<&Runner::CheckPref>},
         {"timeScale", WantsNumberOrTolerance,
-         [](Runner& r, const Json& value, Failed& failure) { return r.Compare(failure, "time scale", engine::Time::timeScale(), value); }},
+         [](Runner& r, const Json& value, Failed& failure) {
+             return r.Compare(failure, "time scale", engine::Time::timeScale(), value);
+         }},
         {"near", WantsObject, EachEntry<&Runner::OnObject<&Runner::CheckNear>>},
         {"anim", WantsObject, EachEntry<&Runner::CheckAnim>},
         {"state", WantsObject, EachEntry<&Runner::OnObject<&Runner::CheckState>>},
@@ -828,7 +873,9 @@ const std::vector<Runner::Condition>& Runner::Conditions() {
         {"fov",
          [](const std::string& key, const Json& value, const std::string& where) {
              if (!value.is_object()) WantsNumberOrTolerance(key, value, where);
-             if (value.is_number()) throw Invalid{where + ": \"fov\" wants [degrees, tolerance] or {object: degrees}, found " + Show(value)};
+             if (value.is_number())
+                 throw Invalid{where + ": \"fov\" wants [degrees, tolerance] or {object: degrees}, found " +
+                               Show(value)};
          },
          [](Runner& r, const Json& value, Failed& failure) {
              if (value.is_array()) return r.CheckFov(nullptr, "main camera", value, failure);
@@ -836,7 +883,8 @@ const std::vector<Runner::Condition>& Runner::Conditions() {
          }},
         {"logged",
          [](const std::string&, const Json& value, const std::string& where) {
-             if (!value.is_array() && !value.is_object()) throw Invalid{where + ": \"logged\" wants {line: count} or [lines]"};
+             if (!value.is_array() && !value.is_object())
+                 throw Invalid{where + ": \"logged\" wants {line: count} or [lines]"};
          },
          [](Runner& r, const Json& value, Failed& failure) { return r.CheckLogged(value, failure); }},
         {"notLogged",
@@ -851,17 +899,20 @@ const std::vector<Runner::Condition>& Runner::Conditions() {
              return n == 0 || Fail(failure, "no scene loads requested", std::to_string(n) + " requested");
          }},
         {"sounds", WantsObject, EachEntry<&Runner::CheckSound>},
-        {"not", [](const std::string&, const Json& value, const std::string& where) { ValidateCondition(value, where + " (not)"); },
+        {"not",
+         [](const std::string&, const Json& value, const std::string& where) {
+             ValidateCondition(value, where + " (not)");
+         },
          [](Runner& r, const Json& value, Failed& failure) { return r.CheckNot(value, failure); }},
     };
     return table;
 }
 
-} // namespace
+}  // namespace
 
 int RunScenario(const std::string& file, const Options& options) {
     Runner runner(file, options);
     return runner.Run();
 }
 
-} // namespace app
+}  // namespace app

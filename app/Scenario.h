@@ -11,4 +11,4 @@ namespace app {
 
 int RunScenario(const std::string& file, const Options& options);
 
-} // namespace app
+}  // namespace app

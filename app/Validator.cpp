@@ -45,7 +45,9 @@ public:
         CheckReachable(engine, scene);
     }
 
-    void Add(const std::string& object, const std::string& message) { m_out.push_back({m_file, object, message, false}); }
+    void Add(const std::string& object, const std::string& message) {
+        m_out.push_back({m_file, object, message, false});
+    }
 
 private:
     void CheckTag(const engine::GameObject& object) {
@@ -53,17 +55,20 @@ private:
         Add(object.name, "tag \"" + object.tag + "\" is compared by no code");
     }
 
-    void CheckComponent(const engine::Scene& scene, const engine::GameObject& object, const engine::Component& component) {
+    void CheckComponent(const engine::Scene& scene, const engine::GameObject& object,
+                        const engine::Component& component) {
         const engine::TypeInfo* info = component.typeInfo();
         if (!info) return;
         for (const engine::TypeInfo* t = info; t; t = t->base()) {
             for (auto& field : t->fields) CheckReference(object, component, field);
         }
         if (auto* button = dynamic_cast<const engine::Button*>(&component)) CheckButton(object, *button);
-        if (auto* flowchart = dynamic_cast<const engine::Flowchart*>(&component)) CheckFlowchart(scene, object, *flowchart);
+        if (auto* flowchart = dynamic_cast<const engine::Flowchart*>(&component))
+            CheckFlowchart(scene, object, *flowchart);
     }
 
-    void CheckReference(const engine::GameObject& object, const engine::Component& component, const engine::FieldInfo& field) {
+    void CheckReference(const engine::GameObject& object, const engine::Component& component,
+                        const engine::FieldInfo& field) {
         if (!field.isReference || field.optional) return;
         Json value = field.get(component);
         std::string where = "component " + std::string(component.typeName()) + ", field \"" + field.name + "\": ";
@@ -114,7 +119,8 @@ private:
         return nullptr;
     }
 
-    void CheckFlowchart(const engine::Scene& scene, const engine::GameObject& object, const engine::Flowchart& flowchart) {
+    void CheckFlowchart(const engine::Scene& scene, const engine::GameObject& object,
+                        const engine::Flowchart& flowchart) {
         for (auto& block : flowchart.blocks()) {
             engine::ForEachCommand(block.commands, [&](const engine::FlowCommand& command) {
                 std::string where = "component Flowchart, block \"" + block.name + "\", " + command.where + ": ";
@@ -139,7 +145,8 @@ private:
             for (auto& [name, value] : flowchart->variables()) held.insert(name);
         }
         for (auto& use : m_varsUsed) {
-            if (!held.count(use.variable)) Add(use.object, use.where + "variable \"" + use.variable + "\" is held by no flowchart");
+            if (!held.count(use.variable))
+                Add(use.object, use.where + "variable \"" + use.variable + "\" is held by no flowchart");
         }
     }
 
@@ -222,7 +229,7 @@ void ValidateScene(const engine::EngineOptions& engineOptions, const std::string
     if (engine.scene()) check.Run(engine);
 }
 
-} // namespace
+}  // namespace
 
 std::string Finding::Text() const {
     std::string out = warning ? "warning: " : "";
@@ -254,7 +261,8 @@ std::vector<Finding> ValidateBuild(const Options& options) {
     bool anyFile = false;
     for (auto& name : names) anyFile = anyFile || std::filesystem::exists(sceneDir + "/" + name + ".json");
     if (!names.empty() && !anyFile) {
-        out.push_back({sceneDir + "/build.json", "", "no scene of the build list has a file, so nothing was checked", false});
+        out.push_back(
+            {sceneDir + "/build.json", "", "no scene of the build list has a file, so nothing was checked", false});
     }
     if (!dataDir.empty()) {
         std::error_code ignored;
@@ -272,8 +280,9 @@ int RunValidator(const Options& options) {
         if (finding.warning) ++warnings;
         else ++failures;
     }
-    std::printf("validate: %d finding%s, %d warning%s\n", failures, failures == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+    std::printf("validate: %d finding%s, %d warning%s\n", failures, failures == 1 ? "" : "s", warnings,
+                warnings == 1 ? "" : "s");
     return failures ? 1 : 0;
 }
 
-} // namespace app
+}  // namespace app

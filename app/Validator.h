@@ -14,7 +14,7 @@ namespace app {
 
 struct Finding {
     std::string file;
-    std::string object;   // "" for the file as a whole
+    std::string object;  // "" for the file as a whole
     std::string message;
     bool warning = false;
 
@@ -26,4 +26,4 @@ std::vector<Finding> ValidateBuild(const Options& options);
 // Prints each finding and a closing summary line; 1 when any finding is not a warning.
 int RunValidator(const Options& options);
 
-} // namespace app
+}  // namespace app

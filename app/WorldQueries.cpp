@@ -8,10 +8,10 @@
 #include "engine/flow/Flowchart.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/view/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/view/Camera.h"
 
 namespace app {
 
@@ -29,7 +29,8 @@ bool ScreenPointOfWorld(glm::vec3 world, glm::vec2& screenPixels, std::string& w
     // A player taps only what the screen shows.
     const glm::vec2 screen = engine::Input::screenSize();
     if (point.x < 0 || point.y < 0 || point.x > screen.x || point.y > screen.y) {
-        why = "the point is off the screen, at (" + std::to_string(int(point.x)) + ", " + std::to_string(int(point.y)) + ")";
+        why = "the point is off the screen, at (" + std::to_string(int(point.x)) + ", " + std::to_string(int(point.y)) +
+              ")";
         return false;
     }
     screenPixels = glm::vec2(point);
@@ -88,7 +89,7 @@ engine::Flowchart* FlowchartOf(engine::GameObject& object, const std::string& va
     why = "no flowchart variable \"" + variable + "\" on \"" + object.name + "\"";
     return nullptr;
 }
-} // namespace
+}  // namespace
 
 bool FlowchartBool(engine::GameObject& object, const std::string& variable, bool& value, std::string& why) {
     engine::Flowchart* flowchart = FlowchartOf(object, variable, why);
@@ -141,4 +142,4 @@ void MoveObject(engine::GameObject& object, glm::vec3 position) {
     object.transform().SetPosition(position);
 }
 
-} // namespace app
+}  // namespace app

@@ -26,4 +26,4 @@ bool FieldOfView(engine::GameObject* object, float& degrees, std::string& why);
 // Teleports the object; an agent on it is warped so it stays on the navmesh.
 void MoveObject(engine::GameObject& object, glm::vec3 position);
 
-} // namespace app
+}  // namespace app

@@ -62,8 +62,8 @@ void BM_ArenaCrowdFrame(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         auto& object = scene.CreateObject("Agent");
         const int column = i % 40, row = i / 40;
-        object.transform().SetLocalPosition({-150.0f + static_cast<float>(column) * 7.5f, 0,
-                                             -150.0f + static_cast<float>(row) * 12.0f});
+        object.transform().SetLocalPosition(
+            {-150.0f + static_cast<float>(column) * 7.5f, 0, -150.0f + static_cast<float>(row) * 12.0f});
         agents.push_back(&object.AddComponent<engine::NavMeshAgent>());
     }
     engine.Find<engine::NavigationWorld>()->RebuildNavMesh();
@@ -77,4 +77,4 @@ void BM_ArenaCrowdFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaCrowdFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 
-} // namespace
+}  // namespace

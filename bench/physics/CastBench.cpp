@@ -101,4 +101,4 @@ void BM_StepWithEveryGuardMoving(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWithEveryGuardMoving)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -9,13 +9,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/render/Png.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/view/Camera.h"
 #include "engine/view/Light.h"
 #include "engine/view/MeshFilter.h"
 #include "engine/view/MeshRenderer.h"
-#include "engine/render/Png.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/ui/UiLayout.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ void BuildLevel(engine::Scene& scene, std::vector<engine::MeshFilter*>& cones) {
         Mesh(scene, "Crate", i % 3 ? "box" : "cylinder", at, {1.2f, 1, 1.2f}, {1, 1, 1, 1}).material = "Crate";
     }
     for (int i = 0; i < 6; ++i) {
-        auto& guard = Mesh(scene, "Guard", "capsule", {-10.0f + float(i) * 4, 1, 3}, {0.8f, 1, 0.8f}, {0.25f, 0.35f, 0.75f, 1});
+        auto& guard =
+            Mesh(scene, "Guard", "capsule", {-10.0f + float(i) * 4, 1, 3}, {0.8f, 1, 0.8f}, {0.25f, 0.35f, 0.75f, 1});
         guard.figure = true;  // drawn as a figure without an animator file
         auto& cone = Mesh(scene, "Cone", "mesh", {-10.0f + float(i) * 4, 0.05f, 3}, {1, 1, 1}, {1, 0.9f, 0.3f, 0.35f});
         cones.push_back(&cone.gameObject().AddComponent<engine::MeshFilter>());

@@ -27,24 +27,29 @@ int GuardsPerRow(int guards) {
 float FloorSide(int guards) { return std::max(400.0f, kGuardSpacing * float(GuardsPerRow(guards)) + 2 * kBorder); }
 
 Json Ground(float side) {
-    return {{"name", "Ground"}, {"tag", "Ground"}, {"nav", "walkable"},
+    return {{"name", "Ground"},
+            {"tag", "Ground"},
+            {"nav", "walkable"},
             {"transform", {{"position", Vec(0, -0.5f, 0)}}},
             {"components", Json::array({{{"type", "BoxCollider"}, {"size", Vec(side, 1, side)}}})}};
 }
 
 Json Wall(int i, int j, float side) {
     const float first = -side / 2 + kWallSpacing / 2;
-    return {{"name", "Wall" + std::to_string(i) + "_" + std::to_string(j)}, {"nav", "obstacle"},
+    return {{"name", "Wall" + std::to_string(i) + "_" + std::to_string(j)},
+            {"nav", "obstacle"},
             {"transform", {{"position", Vec(first + kWallSpacing * float(i), 1, first + kWallSpacing * float(j))}}},
             {"components", Json::array({{{"type", "BoxCollider"}, {"size", Vec(1, 2, 4)}}})}};
 }
 
 Json Waypoint(const std::string& name, float x, float z) {
-    return {{"name", name}, {"tag", "patrol"}, {"transform", {{"position", Vec(x, 0, z)}}},
+    return {{"name", name},
+            {"tag", "patrol"},
+            {"transform", {{"position", Vec(x, 0, z)}}},
             {"components", Json::array({{{"type", "SphereCollider"}, {"radius", 0.5}, {"isTrigger", true}}})}};
 }
 
-} // namespace
+}  // namespace
 
 Json ArenaScene(int guards) {
     const float side = FloorSide(guards);
@@ -78,10 +83,11 @@ Json ArenaScene(int guards) {
                            {"transform", {{"position", Vec(0, 0.05f, 0)}, {"rotation", Vec(0, -67.0f, 0)}}},
                            {"components", Json::array({{{"type", "csAreaVision"}},
                                                        {{"type", "MeshFilter"}},
-                                                       {{"type", "MeshRenderer"}, {"shape", "mesh"},
+                                                       {{"type", "MeshRenderer"},
+                                                        {"shape", "mesh"},
                                                         {"color", Json::array({1, 0.9, 0.3, 0.35})}}})}});
     }
     return {{"name", "Arena"}, {"settings", {{"navmesh", {{"agentRadius", 0.4}}}}}, {"objects", objects}};
 }
 
-} // namespace bench
+}  // namespace bench

@@ -9,4 +9,4 @@ namespace bench {
 
 engine::Json ArenaScene(int guards);
 
-} // namespace bench
+}  // namespace bench

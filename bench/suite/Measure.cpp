@@ -25,4 +25,4 @@ double PeakRssMb() {
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-} // namespace bench
+}  // namespace bench

@@ -14,4 +14,4 @@ struct FrameStats {
 FrameStats Summarise(std::vector<double> frameMs);
 double PeakRssMb();
 
-} // namespace bench
+}  // namespace bench

@@ -78,9 +78,10 @@ int Arena(const Args& args) {
     uint64_t casts = physics ? physics->castCount() - castsBefore : 0;
     auto stats = bench::Summarise(ms);
     auto* nav = engine.Find<engine::NavigationWorld>();
-    std::printf("arena N=%d ms_per_frame=%.3f p99_ms=%.3f casts_per_s=%.0f peak_rss_mb=%.1f median_ms=%.3f on_mesh=%d\n",
-                args.guards, stats.meanMs, stats.p99Ms, seconds > 0 ? double(casts) / seconds : 0.0, bench::PeakRssMb(),
-                stats.medianMs, nav ? nav->crowdSize() : 0);
+    std::printf(
+        "arena N=%d ms_per_frame=%.3f p99_ms=%.3f casts_per_s=%.0f peak_rss_mb=%.1f median_ms=%.3f on_mesh=%d\n",
+        args.guards, stats.meanMs, stats.p99Ms, seconds > 0 ? double(casts) / seconds : 0.0, bench::PeakRssMb(),
+        stats.medianMs, nav ? nav->crowdSize() : 0);
     return 0;
 }
 
@@ -104,7 +105,8 @@ int Levels(const Args& args) {
         engine.StartNewComponents();
         double loadMs = Ms(Clock::now() - start);
         auto stats = bench::Summarise(TimeFrames(engine, frames));
-        std::printf("scene %s load_ms=%.2f ms_per_frame=%.4f p99_ms=%.4f\n", name.c_str(), loadMs, stats.meanMs, stats.p99Ms);
+        std::printf("scene %s load_ms=%.2f ms_per_frame=%.4f p99_ms=%.4f\n", name.c_str(), loadMs, stats.meanMs,
+                    stats.p99Ms);
     }
     std::printf("peak_rss_mb=%.1f\n", bench::PeakRssMb());
     return failures ? 1 : 0;
@@ -132,21 +134,23 @@ int Render(const Args& args) {
     auto start = Clock::now();
     for (int i = 0; i < frames; ++i) engine.RunFrame(kFrameTime);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("render scene=%s size=%dx%d fps=%.1f frames=%d first_frame_ms=%.0f (window %.0f, scene %.0f) "
-                "peak_rss_mb=%.1f\n",
-                engine.scene()->name().c_str(), args.width, args.height, seconds > 0 ? frames / seconds : 0.0, frames,
-                firstFrameMs, windowMs, sceneMs, bench::PeakRssMb());
+    std::printf(
+        "render scene=%s size=%dx%d fps=%.1f frames=%d first_frame_ms=%.0f (window %.0f, scene %.0f) "
+        "peak_rss_mb=%.1f\n",
+        engine.scene()->name().c_str(), args.width, args.height, seconds > 0 ? frames / seconds : 0.0, frames,
+        firstFrameMs, windowMs, sceneMs, bench::PeakRssMb());
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     Args args;
     if (!Parse(argc, argv, args) || (args.mode != "arena" && args.mode != "levels" && args.mode != "render")) {
-        std::fprintf(stderr, "usage: tiptoe-bench arena --guards N [--frames 600] [--warmup 60]\n"
-                             "       tiptoe-bench levels [--frames 600]\n"
-                             "       tiptoe-bench render --scene NAME [--size WxH] [--frames 300]\n");
+        std::fprintf(stderr,
+                     "usage: tiptoe-bench arena --guards N [--frames 600] [--warmup 60]\n"
+                     "       tiptoe-bench levels [--frames 600]\n"
+                     "       tiptoe-bench render --scene NAME [--size WxH] [--frames 300]\n");
         return 2;
     }
     engine::Log::SetPrintLevel(engine::LogLevel::Error);

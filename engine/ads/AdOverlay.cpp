@@ -38,7 +38,7 @@ Image& AddImage(GameObject& object, glm::vec4 color, const char* sprite = "") {
     return image;
 }
 
-} // namespace
+}  // namespace
 
 TIPTOE_REGISTER(AdOverlay) {
     registry.Type<AdOverlay>("AdOverlay")
@@ -96,9 +96,7 @@ void AdOverlay::Close() {
     Destroy(&gameObject());
 }
 
-float AdOverlay::secondsLeft() const {
-    return lockSeconds - static_cast<float>(Time::unscaledTime() - m_shownAt);
-}
+float AdOverlay::secondsLeft() const { return lockSeconds - static_cast<float>(Time::unscaledTime() - m_shownAt); }
 
 void AdOverlay::Update() { Refresh(); }
 
@@ -110,4 +108,4 @@ void AdOverlay::Refresh() {
     if (m_closeImage) m_closeImage->color.a = open ? 1.0f : kLockedAlpha;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -43,10 +43,10 @@ public:
 private:
     void Refresh();
 
-    double m_shownAt = 0;            // unscaled seconds
-    Text* m_countdown = nullptr;     // children of this object: they go together
+    double m_shownAt = 0;         // unscaled seconds
+    Text* m_countdown = nullptr;  // children of this object: they go together
     Button* m_closeButton = nullptr;
     Image* m_closeImage = nullptr;
 };
 
-} // namespace engine
+}  // namespace engine

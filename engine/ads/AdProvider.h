@@ -20,4 +20,4 @@ public:
     virtual void ShowRewardedVideo(const std::string& placement) = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 AdService* s_current = nullptr;
-} // namespace
+}  // namespace
 
 TIPTOE_SUBSYSTEM(AdService, order::kAds);
 
@@ -23,4 +23,4 @@ AdService::~AdService() {
 
 AdService* AdService::Current() { return s_current; }
 
-} // namespace engine
+}  // namespace engine

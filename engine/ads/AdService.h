@@ -24,4 +24,4 @@ private:
     std::unique_ptr<AdProvider> m_provider;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -36,4 +36,4 @@ void Ads::ShowRewardedVideo(const std::string& placement) {
     if (auto* p = provider()) p->ShowRewardedVideo(placement);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -30,4 +30,4 @@ public:
     static AdProvider* provider();
 };
 
-} // namespace engine
+}  // namespace engine

@@ -51,9 +51,7 @@ void LocalAdProvider::Cache(Slot& slot) {
     slot.readyAt = Time::unscaledTime() + settings.cacheDelaySeconds;
 }
 
-bool LocalAdProvider::Ready(const Slot& slot) const {
-    return slot.requested && Time::unscaledTime() >= slot.readyAt;
-}
+bool LocalAdProvider::Ready(const Slot& slot) const { return slot.requested && Time::unscaledTime() >= slot.readyAt; }
 
 void LocalAdProvider::Show(Slot& slot, AdKind kind, float lockSeconds) {
     std::string what = AdOverlay::KindName(kind);
@@ -74,4 +72,4 @@ void LocalAdProvider::Show(Slot& slot, AdKind kind, float lockSeconds) {
     AdOverlay::Build(*scene, kind, lockSeconds);
 }
 
-} // namespace engine
+}  // namespace engine

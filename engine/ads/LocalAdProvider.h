@@ -48,4 +48,4 @@ private:
     Slot m_rewarded;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -14,8 +14,8 @@ TIPTOE_REGISTER(Animator) {
     registry.Type<Animator>("Animator")
         .Field("controller", &Animator::controller)
         // Read-only: writes are ignored.
-        .Property<std::string>("state", [](const Animator& a) { return a.currentStateName(); },
-                               [](Animator&, const std::string&) {})
+        .Property<std::string>(
+            "state", [](const Animator& a) { return a.currentStateName(); }, [](Animator&, const std::string&) {})
         .Property<float>("stateTime", &Animator::stateTime, [](Animator&, float) {})
         .Operation("SetTrue", &Animator::SetTrue)
         .Operation("SetFalse", &Animator::SetFalse);
@@ -49,17 +49,11 @@ int Animator::Parameter(std::string_view name) const {
     return index;
 }
 
-void Animator::SetBool(std::string_view name, bool value) {
-    m_values[static_cast<size_t>(Parameter(name))] = value;
-}
+void Animator::SetBool(std::string_view name, bool value) { m_values[static_cast<size_t>(Parameter(name))] = value; }
 
-bool Animator::GetBool(std::string_view name) const {
-    return m_values[static_cast<size_t>(Parameter(name))];
-}
+bool Animator::GetBool(std::string_view name) const { return m_values[static_cast<size_t>(Parameter(name))]; }
 
-const std::string& Animator::currentStateName() const {
-    return Controller().states()[static_cast<size_t>(m_state)];
-}
+const std::string& Animator::currentStateName() const { return Controller().states()[static_cast<size_t>(m_state)]; }
 
 void Animator::Step(float deltaTime) {
     const AnimatorController& c = Controller();
@@ -113,4 +107,4 @@ void AnimationSystem::Unregister(Animator& animator) {
     animator.m_system = nullptr;
 }
 
-} // namespace engine
+}  // namespace engine

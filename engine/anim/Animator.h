@@ -77,4 +77,4 @@ private:
     std::vector<Animator*> m_animators;
 };
 
-} // namespace engine
+}  // namespace engine

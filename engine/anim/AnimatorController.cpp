@@ -21,11 +21,9 @@ bool IsPlainName(std::string_view name) {
     return name.front() != '.';
 }
 
-[[noreturn]] void Fail(const std::string& file, const std::string& what) {
-    throw ConfigFault(file + ": " + what);
-}
+[[noreturn]] void Fail(const std::string& file, const std::string& what) { throw ConfigFault(file + ": " + what); }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view name) {
     if (!IsPlainName(name)) {
@@ -56,7 +54,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
     const Json& params = j.value("parameters", Json::object());
     if (!params.is_object()) Fail(file, "\"parameters\": wanted an object of bools, found " + Describe(params));
     for (auto& [key, value] : params.items()) {
-        if (!value.is_boolean()) Fail(file, "parameter \"" + key + "\": wanted true or false, found " + Describe(value));
+        if (!value.is_boolean())
+            Fail(file, "parameter \"" + key + "\": wanted true or false, found " + Describe(value));
         c->m_parameters.push_back(key);
         c->m_defaults.push_back(value.get<bool>());
     }
@@ -65,7 +64,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
     if (!states.is_array() || states.empty()) Fail(file, "\"states\": wanted a list of state names");
     for (auto& s : states) {
         if (!s.is_string()) Fail(file, "\"states\": wanted a name, found " + Describe(s));
-        if (c->StateIndex(s.get<std::string>()) >= 0) Fail(file, "state \"" + s.get<std::string>() + "\" is listed twice");
+        if (c->StateIndex(s.get<std::string>()) >= 0)
+            Fail(file, "state \"" + s.get<std::string>() + "\" is listed twice");
         c->m_states.push_back(s.get<std::string>());
     }
 
@@ -90,7 +90,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::s
         for (auto& [key, value] : when.items()) {
             const int p = c->ParameterIndex(key);
             if (p < 0) Fail(file, where + ": no parameter \"" + key + "\"");
-            if (!value.is_boolean()) Fail(file, where + ": \"" + key + "\": wanted true or false, found " + Describe(value));
+            if (!value.is_boolean())
+                Fail(file, where + ": \"" + key + "\": wanted true or false, found " + Describe(value));
             tr.when.emplace_back(p, value.get<bool>());
         }
         c->m_transitions.push_back(std::move(tr));
@@ -151,4 +152,4 @@ int AnimatorController::Settle(int state, const std::vector<bool>& values) const
     return state;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -69,4 +69,4 @@ private:
     std::vector<Pose> m_poses;  // by state
 };
 
-} // namespace engine
+}  // namespace engine

@@ -8,7 +8,7 @@ Audio::PlayListener& Listener() {
     static Audio::PlayListener listener;
     return listener;
 }
-} // namespace
+}  // namespace
 
 void Audio::PlayOneShot(const std::string& clip, float volume) {
     if (auto* system = AudioSystem::Current()) system->PlayOneShot(clip, volume);
@@ -29,4 +29,4 @@ void Audio::NotifyPlayed(const std::string& clip, bool loop) {
     if (Listener()) Listener()(clip, loop);
 }
 
-} // namespace engine
+}  // namespace engine

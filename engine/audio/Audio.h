@@ -30,4 +30,4 @@ public:
     static void NotifyPlayed(const std::string& clip, bool loop);
 };
 
-} // namespace engine
+}  // namespace engine

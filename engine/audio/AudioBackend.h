@@ -27,4 +27,4 @@ public:
     virtual const char* name() const = 0;
 };
 
-} // namespace engine
+}  // namespace engine

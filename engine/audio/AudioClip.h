@@ -16,4 +16,4 @@ struct AudioClip {
     float lengthSeconds() const { return static_cast<float>(samples.size()) / kSampleRate; }
 };
 
-} // namespace engine
+}  // namespace engine

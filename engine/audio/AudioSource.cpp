@@ -90,4 +90,4 @@ void AudioSource::Restart() {
     m_playingVolume = volume;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -43,4 +43,4 @@ private:
     float m_playingVolume = 1.0f;
 };
 
-} // namespace engine
+}  // namespace engine

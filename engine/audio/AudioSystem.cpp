@@ -19,7 +19,7 @@ std::unique_ptr<AudioBackend> OpenBackend(const EngineOptions& options) {
     Log::Warning("audio: no sound device (" + error + "); the game plays silently");
     return std::make_unique<SilentBackend>();
 }
-} // namespace
+}  // namespace
 
 TIPTOE_SUBSYSTEM(AudioSystem, order::kAudio);
 
@@ -71,4 +71,4 @@ void AudioSystem::EndFrame() {
     std::erase_if(m_oneShots, [this](const auto& entry) { return !m_backend->IsSounding(entry.second); });
 }
 
-} // namespace engine
+}  // namespace engine

@@ -40,10 +40,10 @@ public:
     void EndFrame() override;
 
 private:
-    ClipLibrary m_clips;                      // declared first: the backend's chunks point into it
+    ClipLibrary m_clips;  // declared first: the backend's chunks point into it
     std::unique_ptr<AudioBackend> m_backend;
     std::map<std::string, VoiceId, std::less<>> m_oneShots;  // last one-shot voice of each clip
     bool m_muted = false;
 };
 
-} // namespace engine
+}  // namespace engine

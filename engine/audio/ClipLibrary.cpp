@@ -14,8 +14,8 @@ bool ClipLibrary::IsPlainName(std::string_view name) {
     if (name.empty() || name.size() > 64 || name.front() == '.') return false;
     if (name.find("..") != std::string_view::npos) return false;
     for (char c : name) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '_' || c == '-' || c == '.';
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                     c == '-' || c == '.';
         if (!plain) return false;
     }
     return true;
@@ -52,4 +52,4 @@ const AudioClip* ClipLibrary::Load(const std::string& name) {
     return result;
 }
 
-} // namespace engine
+}  // namespace engine

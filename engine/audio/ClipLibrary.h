@@ -29,4 +29,4 @@ private:
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> m_clips;  // null: failed
 };
 
-} // namespace engine
+}  // namespace engine

@@ -60,9 +60,7 @@ class Reader {
 public:
     Reader(const std::string& file, std::string item) : m_file(file), m_item(std::move(item)) {}
 
-    Reader Child(const std::string& part) const {
-        return Reader(m_file, m_item.empty() ? part : m_item + "." + part);
-    }
+    Reader Child(const std::string& part) const { return Reader(m_file, m_item.empty() ? part : m_item + "." + part); }
     Reader Element(const std::string& list, size_t index) const {
         return Child(list + "[" + std::to_string(index) + "]");
     }
@@ -110,9 +108,11 @@ public:
     Wave WaveOf(const Json& object) const {
         auto it = object.find("wave");
         if (it == object.end()) return Wave::Sine;
-        static const std::pair<const char*, Wave> kWaves[] = {
-            {"sine", Wave::Sine}, {"square", Wave::Square}, {"triangle", Wave::Triangle},
-            {"saw", Wave::Saw}, {"noise", Wave::Noise}};
+        static const std::pair<const char*, Wave> kWaves[] = {{"sine", Wave::Sine},
+                                                              {"square", Wave::Square},
+                                                              {"triangle", Wave::Triangle},
+                                                              {"saw", Wave::Saw},
+                                                              {"noise", Wave::Noise}};
         if (it->is_string()) {
             for (auto& [name, wave] : kWaves) {
                 if (*it == name) return wave;
@@ -256,7 +256,7 @@ void Render(const Voice& v, std::vector<float>& mix, bool wrap) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool NoteFrequency(const std::string& note, double& hz) {
     static const int kSemitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
@@ -265,8 +265,13 @@ bool NoteFrequency(const std::string& note, double& hz) {
     if (letter < 'A' || letter > 'G') return false;
     int semitone = kSemitones[letter - 'A'];
     size_t pos = 1;
-    if (note[pos] == '#') { ++semitone; ++pos; }
-    else if (note[pos] == 'b') { --semitone; ++pos; }
+    if (note[pos] == '#') {
+        ++semitone;
+        ++pos;
+    } else if (note[pos] == 'b') {
+        --semitone;
+        ++pos;
+    }
     std::string octaveText = note.substr(pos);
     if (octaveText.size() != 1 || octaveText[0] < '0' || octaveText[0] > '8') return false;
     int octave = octaveText[0] - '0';
@@ -277,12 +282,14 @@ bool NoteFrequency(const std::string& note, double& hz) {
 
 AudioClip SynthesiseClip(const Json& recipe, const std::string& file) {
     Reader top(file, "");
-    if (!recipe.is_object()) throw RecipeError(file + ": wanted an object with \"sounds\" or \"sequences\", found " + Describe(recipe));
+    if (!recipe.is_object())
+        throw RecipeError(file + ": wanted an object with \"sounds\" or \"sequences\", found " + Describe(recipe));
 
     std::vector<Voice> voices;
     uint32_t seed = 1;
     if (const Json* sounds = top.List(recipe, "sounds")) {
-        for (size_t i = 0; i < sounds->size(); ++i) voices.push_back(ReadSound((*sounds)[i], top.Element("sounds", i), seed++));
+        for (size_t i = 0; i < sounds->size(); ++i)
+            voices.push_back(ReadSound((*sounds)[i], top.Element("sounds", i), seed++));
     }
     if (const Json* rows = top.List(recipe, "sequences")) {
         for (size_t i = 0; i < rows->size(); ++i) ReadSequence((*rows)[i], top.Element("sequences", i), seed, voices);
@@ -312,4 +319,4 @@ AudioClip SynthesiseClip(const Json& recipe, const std::string& file) {
     return clip;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -39,4 +39,4 @@ AudioClip SynthesiseClip(const Json& recipe, const std::string& file);
 // Hz for a note name ("A4", "C#5", "Bb3"); false when it is not one.
 bool NoteFrequency(const std::string& note, double& hz);
 
-} // namespace engine
+}  // namespace engine

@@ -62,9 +62,7 @@ void MixerBackend::SetVolume(VoiceId voice, float volume) {
     Mix_Volume(channel, MixVolume(volume));
 }
 
-void MixerBackend::SetMuted(bool muted) {
-    Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
-}
+void MixerBackend::SetMuted(bool muted) { Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME); }
 
 Mix_Chunk* MixerBackend::ChunkFor(const AudioClip& clip) {
     if (auto it = m_chunks.find(&clip); it != m_chunks.end()) return it->second;
@@ -87,4 +85,4 @@ int MixerBackend::MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-} // namespace engine
+}  // namespace engine

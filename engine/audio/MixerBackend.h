@@ -39,4 +39,4 @@ private:
     VoiceId m_nextId = 1;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -29,8 +29,8 @@ void SilentBackend::Update() {
 }
 
 int SilentBackend::voiceCount() const {
-    return static_cast<int>(std::count_if(m_voices.begin(), m_voices.end(),
-                                          [this](const auto& entry) { return Sounding(entry.second); }));
+    return static_cast<int>(
+        std::count_if(m_voices.begin(), m_voices.end(), [this](const auto& entry) { return Sounding(entry.second); }));
 }
 
 float SilentBackend::volumeOf(VoiceId voice) const {
@@ -42,4 +42,4 @@ bool SilentBackend::Sounding(const Voice& voice) const {
     return voice.loop || Time::unscaledTime() < voice.startTime + voice.lengthSeconds;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -38,4 +38,4 @@ private:
     bool m_muted = false;
 };
 
-} // namespace engine
+}  // namespace engine

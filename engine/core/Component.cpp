@@ -85,25 +85,30 @@ void Behaviour::StopAllRoutines() {
     if (auto* engine = Engine::CurrentOrNull()) engine->routines().StopComponent(this);
 }
 
-} // namespace engine
+}  // namespace engine
 
 namespace engine {
 
 TIPTOE_REGISTER(CoreTypes) {
     registry.Type<Behaviour>("Behaviour")
-        .Property<bool>("enabled", [](const Behaviour& b) { return b.enabled(); },
-                        [](Behaviour& b, bool v) { b.SetEnabled(v); });
+        .Property<bool>(
+            "enabled", [](const Behaviour& b) { return b.enabled(); }, [](Behaviour& b, bool v) { b.SetEnabled(v); });
     registry.Type<Transform>("Transform")
-        .Property<glm::vec3>("position", [](const Transform& t) { return t.position(); },
-                             [](Transform& t, glm::vec3 v) { t.SetPosition(v); })
-        .Property<glm::vec3>("localPosition", [](const Transform& t) { return t.localPosition(); },
-                             [](Transform& t, glm::vec3 v) { t.SetLocalPosition(v); })
-        .Property<glm::quat>("rotation", [](const Transform& t) { return t.rotation(); },
-                             [](Transform& t, glm::quat q) { t.SetRotation(q); })
-        .Property<glm::vec3>("eulerAngles", [](const Transform& t) { return t.eulerAngles(); },
-                             [](Transform& t, glm::vec3 v) { t.SetEulerAngles(v); })
-        .Property<glm::vec3>("localScale", [](const Transform& t) { return t.localScale(); },
-                             [](Transform& t, glm::vec3 v) { t.SetLocalScale(v); });
+        .Property<glm::vec3>(
+            "position", [](const Transform& t) { return t.position(); },
+            [](Transform& t, glm::vec3 v) { t.SetPosition(v); })
+        .Property<glm::vec3>(
+            "localPosition", [](const Transform& t) { return t.localPosition(); },
+            [](Transform& t, glm::vec3 v) { t.SetLocalPosition(v); })
+        .Property<glm::quat>(
+            "rotation", [](const Transform& t) { return t.rotation(); },
+            [](Transform& t, glm::quat q) { t.SetRotation(q); })
+        .Property<glm::vec3>(
+            "eulerAngles", [](const Transform& t) { return t.eulerAngles(); },
+            [](Transform& t, glm::vec3 v) { t.SetEulerAngles(v); })
+        .Property<glm::vec3>(
+            "localScale", [](const Transform& t) { return t.localScale(); },
+            [](Transform& t, glm::vec3 v) { t.SetLocalScale(v); });
 }
 
-} // namespace engine
+}  // namespace engine

@@ -21,8 +21,16 @@ class Transform;
 struct TypeInfo;
 
 enum class Callback {
-    Awake, OnEnable, Start, Update, FixedUpdate,
-    OnTriggerEnter, OnTriggerStay, OnTriggerExit, OnDisable, OnDestroy
+    Awake,
+    OnEnable,
+    Start,
+    Update,
+    FixedUpdate,
+    OnTriggerEnter,
+    OnTriggerStay,
+    OnTriggerExit,
+    OnDisable,
+    OnDestroy
 };
 const char* CallbackName(Callback callback);
 
@@ -35,7 +43,8 @@ public:
 
     GameObject& gameObject() const { return *m_gameObject; }
     Transform& transform() const;
-    template <class T> T* GetComponent() const;
+    template <class T>
+    T* GetComponent() const;
 
     // The registered class name ("BoxCollider"); "?" for unregistered types.
     std::string_view typeName() const;
@@ -107,7 +116,7 @@ private:
 
 inline Behaviour* Component::AsBehaviour() { return m_isBehaviour ? static_cast<Behaviour*>(this) : nullptr; }
 
-} // namespace engine
+}  // namespace engine
 
 // Inside a class body: lets its TIPTOE_REGISTER(Tag) registrar reach private fields.
 #define TIPTOE_REGISTERED(Tag) friend void TiptoeRegister_##Tag(::engine::Registry& registry)

@@ -18,4 +18,4 @@ T& Require(T* pointer, const char* name) {
     return *pointer;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -8,4 +8,4 @@ ContentRules& ContentRules::Game() {
     return rules;
 }
 
-} // namespace engine
+}  // namespace engine

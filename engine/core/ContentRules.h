@@ -23,4 +23,4 @@ struct ContentRules {
     Names reachTypes;  // component types on what the player must be able to walk to
 };
 
-} // namespace engine
+}  // namespace engine

@@ -42,7 +42,7 @@ void TearDown(GameObject& object) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool AddSubsystemFactory(int order, std::function<std::unique_ptr<Subsystem>(Engine&)> create) {
     Factories().push_back({order, std::move(create)});
@@ -285,4 +285,4 @@ void Quit() {
     if (auto* engine = Engine::CurrentOrNull()) engine->RequestQuit();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -76,7 +76,8 @@ private:
     void StartObject(GameObject& object);
     void RunEach(std::vector<Behaviour*>& list, Callback callback);
     void FlushDestroyed();
-    template <class Fn> void ForEachSubsystem(Fn fn);
+    template <class Fn>
+    void ForEachSubsystem(Fn fn);
 
     EngineOptions m_options;
     std::string m_assetDir;
@@ -102,4 +103,4 @@ private:
 // Quits the application at the end of the frame.
 void Quit();
 
-} // namespace engine
+}  // namespace engine

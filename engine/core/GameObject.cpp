@@ -15,7 +15,8 @@ namespace {
 uint64_t g_nextObjectId = 1;
 }
 
-GameObject::GameObject(Scene& scene, std::string objectName) : name(std::move(objectName)), m_scene(&scene), m_id(g_nextObjectId++) {
+GameObject::GameObject(Scene& scene, std::string objectName)
+    : name(std::move(objectName)), m_scene(&scene), m_id(g_nextObjectId++) {
     m_transform = &static_cast<Transform&>(Attach(std::make_unique<Transform>()));
 }
 
@@ -144,4 +145,4 @@ void Destroy(GameObject* object) {
     if (auto* engine = Engine::CurrentOrNull()) engine->QueueDestroy(*object);
 }
 
-} // namespace engine
+}  // namespace engine

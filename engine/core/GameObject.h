@@ -50,10 +50,14 @@ public:
     Transform& transform() const { return *m_transform; }
     Scene& scene() const { return *m_scene; }
 
-    template <class T> T* GetComponent() const;
-    template <class T> std::vector<T*> GetComponents() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T& AddComponent();
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T& AddComponent();
     Component& AddComponent(const TypeInfo& type);
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
@@ -125,4 +129,4 @@ T& GameObject::AddComponent() {
     return static_cast<T&>(Attach(std::make_unique<T>()));
 }
 
-} // namespace engine
+}  // namespace engine

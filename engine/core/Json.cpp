@@ -15,9 +15,10 @@ std::string Describe(const Json& value) {
     constexpr size_t kMax = 60;
     // A long string is cut before it is rendered, so a huge one is never copied whole.
     if (value.is_string() && value.get_ref<const std::string&>().size() > kMax) {
-        return Json(Shorten(value.get_ref<const std::string&>(), kMax)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return Json(Shorten(value.get_ref<const std::string&>(), kMax))
+            .dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     return Shorten(value.dump(-1, ' ', false, Json::error_handler_t::replace), kMax);
 }
 
-} // namespace engine
+}  // namespace engine

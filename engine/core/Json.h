@@ -15,4 +15,4 @@ std::string Describe(const Json& value);
 // text cut to at most maxBytes at a character boundary, "..." marking the cut.
 std::string Shorten(std::string_view text, size_t maxBytes = 60);
 
-} // namespace engine
+}  // namespace engine

@@ -30,7 +30,7 @@ const char* Prefix(LogLevel level) {
     return "";
 }
 
-} // namespace
+}  // namespace
 
 void Log::Write(LogLevel level, std::string_view line) {
     auto& state = State();
@@ -50,9 +50,11 @@ void Log::SetPrintLevel(LogLevel level) { State().printLevel = level; }
 LogLevel Log::printLevel() { return State().printLevel; }
 
 bool Log::ParseLevel(std::string_view word, LogLevel& out) {
-    static const std::pair<std::string_view, LogLevel> kLevels[] = {
-        {"debug", LogLevel::Debug}, {"info", LogLevel::Info}, {"warning", LogLevel::Warning},
-        {"error", LogLevel::Error}, {"off", LogLevel::Off}};
+    static const std::pair<std::string_view, LogLevel> kLevels[] = {{"debug", LogLevel::Debug},
+                                                                    {"info", LogLevel::Info},
+                                                                    {"warning", LogLevel::Warning},
+                                                                    {"error", LogLevel::Error},
+                                                                    {"off", LogLevel::Off}};
     for (auto& [name, level] : kLevels) {
         if (word == name) {
             out = level;
@@ -89,4 +91,4 @@ void Log::PrintRepeatSummary() {
 
 void Log::Reset() { State().counts.clear(); }
 
-} // namespace engine
+}  // namespace engine

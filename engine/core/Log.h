@@ -39,4 +39,4 @@ public:
     static void Reset();
 };
 
-} // namespace engine
+}  // namespace engine

@@ -79,7 +79,7 @@ std::optional<std::string> ReadBytes(const std::string& path, std::string& why) 
         why = std::strerror(errno);
         return std::nullopt;
     }
-    struct stat info{};
+    struct stat info {};
     std::string text;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         why = "not a regular file";
@@ -165,7 +165,7 @@ bool FsyncFolder(const std::string& folder) {
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 void Prefs::SetAppName(std::string organisation, std::string application) {
     State().organisation = std::move(organisation);
@@ -179,8 +179,9 @@ void Prefs::Open(const std::string& folder) {
     state.path = state.folder.empty() ? "" : state.folder + "/prefs.json";
     state.warnedUnwritable = false;
     if (state.folder.empty()) {
-        Log::Warning("progress cannot be saved (no usable data folder: set XDG_DATA_HOME or HOME); "
-                     "playing on with progress in memory");
+        Log::Warning(
+            "progress cannot be saved (no usable data folder: set XDG_DATA_HOME or HOME); "
+            "playing on with progress in memory");
     }
     ReadFile(state);
 }
@@ -286,4 +287,4 @@ bool Prefs::WriteFileAtomically(const std::string& path, const std::string& cont
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -34,4 +34,4 @@ public:
     static bool WriteFileAtomically(const std::string& path, const std::string& contents);
 };
 
-} // namespace engine
+}  // namespace engine

@@ -11,7 +11,7 @@ std::vector<Registry::Registrar>& PendingRegistrars() {
     return registrars;
 }
 
-} // namespace
+}  // namespace
 
 FieldError FieldError::Wanted(std::string_view wanted, const Json& found) {
     return FieldError("wanted " + std::string(wanted) + ", found " + Describe(found));
@@ -141,7 +141,8 @@ double ReadFiniteNumber(const Json& j) {
 
 float ReadFloat(const Json& j) {
     double d = ReadFiniteNumber(j);
-    if (std::abs(d) > double(std::numeric_limits<float>::max())) throw FieldError::Wanted("a number within a float's range", j);
+    if (std::abs(d) > double(std::numeric_limits<float>::max()))
+        throw FieldError::Wanted("a number within a float's range", j);
     return static_cast<float>(d);
 }
 
@@ -192,4 +193,4 @@ std::string ComponentTypeName(std::type_index type) {
     return info ? info->name : std::string("component of that type");
 }
 
-} // namespace engine
+}  // namespace engine

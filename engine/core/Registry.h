@@ -65,7 +65,7 @@ struct OperationInfo {
 };
 
 struct StaticInfo {
-    std::string name;  // "Class.field"
+    std::string name;                      // "Class.field"
     std::function<void(const Json&)> set;  // throws FieldError
     std::function<Json()> get;
     std::function<void()> reset;  // back to false / 0
@@ -344,15 +344,15 @@ struct FieldCodec<std::vector<V>> {
     }
 };
 
-} // namespace engine
+}  // namespace engine
 
 #define TIPTOE_CONCAT_INNER(a, b) a##b
 #define TIPTOE_CONCAT(a, b) TIPTOE_CONCAT_INNER(a, b)
 // Registers types, fields, operations and statics once, before the registry is first read.
 // Write it in the namespace of the class; a class whose private fields are registered names
 // the same tag with TIPTOE_REGISTERED(Tag) inside its body.
-#define TIPTOE_REGISTER(Tag)                                                                 \
-    void TIPTOE_CONCAT(TiptoeRegister_, Tag)(::engine::Registry & registry);                 \
-    [[maybe_unused]] static const bool TIPTOE_CONCAT(kTiptoeRegistered_, Tag) =              \
-        ::engine::Registry::AddRegistrar(&TIPTOE_CONCAT(TiptoeRegister_, Tag));              \
+#define TIPTOE_REGISTER(Tag)                                                    \
+    void TIPTOE_CONCAT(TiptoeRegister_, Tag)(::engine::Registry & registry);    \
+    [[maybe_unused]] static const bool TIPTOE_CONCAT(kTiptoeRegistered_, Tag) = \
+        ::engine::Registry::AddRegistrar(&TIPTOE_CONCAT(TiptoeRegister_, Tag)); \
     void TIPTOE_CONCAT(TiptoeRegister_, Tag)([[maybe_unused]] ::engine::Registry & registry)

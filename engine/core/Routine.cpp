@@ -101,4 +101,4 @@ size_t RoutineScheduler::running() const {
     return std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return bool(e.handle); });
 }
 
-} // namespace engine
+}  // namespace engine

@@ -5,11 +5,11 @@
 // its wait is over. Routines end with their object (destroyed or deactivated).
 #pragma once
 
-#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>
 #include <vector>
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 
@@ -93,4 +93,4 @@ private:
     bool m_stopCurrent = false;
 };
 
-} // namespace engine
+}  // namespace engine

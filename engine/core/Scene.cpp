@@ -86,7 +86,7 @@ bool MatchesPath(const GameObject& object, std::string_view path) {
         current = current->parent();
     }
 }
-} // namespace
+}  // namespace
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {
     bool isPath = nameOrPath.find('/') != std::string_view::npos;
@@ -97,4 +97,4 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-} // namespace engine
+}  // namespace engine

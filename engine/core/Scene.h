@@ -44,7 +44,8 @@ public:
     // First object named so (or matching the "Parent/Child" path) in hierarchy order.
     GameObject* Find(std::string_view nameOrPath) const;
 
-    template <class T> std::vector<T*> FindComponents(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindComponents(bool includeInactive = false) const;
 
     // Engine side. A live scene is the one in play: objects created or activated in it wake at once.
     bool live() const { return m_live; }
@@ -82,4 +83,4 @@ std::vector<T*> Scene::FindComponents(bool includeInactive) const {
     return out;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -100,8 +100,8 @@ Json ParseText(const std::string& text, const std::string& file) {
         std::string reason = syntax != std::string::npos ? what.substr(syntax)
                              : tag != std::string::npos  ? what.substr(tag + 2)
                                                          : what;
-        throw SceneError(file + ": not valid JSON at " + LineAndColumn(text, parser.failedAt ? parser.failedAt - 1 : 0) +
-                         ": " + reason);
+        throw SceneError(file + ": not valid JSON at " +
+                         LineAndColumn(text, parser.failedAt ? parser.failedAt - 1 : 0) + ": " + reason);
     }
 }
 
@@ -112,9 +112,18 @@ struct Record {
     std::string origin;     // the file it came from
 };
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",   "tag",       "layer",      "active", "parent",
-                                                       "prefab", "nav",       "transform",  "components",
-                                                       "children", "survivesSceneLoads", "note"};
+const std::set<std::string, std::less<>> kObjectKeys = {"name",
+                                                        "tag",
+                                                        "layer",
+                                                        "active",
+                                                        "parent",
+                                                        "prefab",
+                                                        "nav",
+                                                        "transform",
+                                                        "components",
+                                                        "children",
+                                                        "survivesSceneLoads",
+                                                        "note"};
 
 class Builder : public RefResolver {
 public:
@@ -130,17 +139,20 @@ public:
         }
         std::string name;
         if (data.contains("name")) {
-            if (!data["name"].is_string()) Fail({m_file, "", "", "name"}, FieldError::Wanted("a string", data["name"]).what());
+            if (!data["name"].is_string())
+                Fail({m_file, "", "", "name"}, FieldError::Wanted("a string", data["name"]).what());
             name = data["name"].get<std::string>();
         }
         m_scene = std::make_unique<Scene>(name, buildIndex);
         m_scene->SetFile(m_file);
         if (data.contains("settings")) {
-            if (!data["settings"].is_object()) Fail({m_file, "", "", "settings"}, FieldError::Wanted("an object", data["settings"]).what());
+            if (!data["settings"].is_object())
+                Fail({m_file, "", "", "settings"}, FieldError::Wanted("an object", data["settings"]).what());
             m_scene->SetSettings(data["settings"]);
         }
         const Json& objects = data.contains("objects") ? data["objects"] : Json::array();
-        if (!objects.is_array()) Fail({m_file, "", "", "objects"}, FieldError::Wanted("a list of objects", objects).what());
+        if (!objects.is_array())
+            Fail({m_file, "", "", "objects"}, FieldError::Wanted("a list of objects", objects).what());
 
         for (size_t i = 0; i < objects.size(); ++i) Expand(objects[i], -1, m_file, 0, i);
         CreateObjects();
@@ -157,8 +169,10 @@ private:
     // Adds the record (with its prefab merged in) and its prefab's children.
     void Expand(const Json& object, int parentRecord, const std::string& origin, int depth, size_t index) {
         Where where{origin};
-        if (!object.is_object()) Fail(where, "object " + std::to_string(index) + ": wanted an object, found " + Describe(object));
-        std::string name = object.contains("name") && object["name"].is_string() ? object["name"].get<std::string>() : "";
+        if (!object.is_object())
+            Fail(where, "object " + std::to_string(index) + ": wanted an object, found " + Describe(object));
+        std::string name =
+            object.contains("name") && object["name"].is_string() ? object["name"].get<std::string>() : "";
         where.object = name.empty() ? "#" + std::to_string(index) : name;
         if (name.empty()) Fail({origin, where.object, "", "name"}, "wanted a non-empty string name");
         for (auto& [key, value] : object.items()) {
@@ -169,7 +183,8 @@ private:
         }
         auto [merged, prefabChildren] = Resolve(object, {origin, name}, depth);
         if (m_records.size() >= kMaxSceneObjects) {
-            Fail(where, "the scene holds more than " + std::to_string(kMaxSceneObjects) + " objects once prefabs expand");
+            Fail(where,
+                 "the scene holds more than " + std::to_string(kMaxSceneObjects) + " objects once prefabs expand");
         }
         m_records.push_back({merged, parentRecord, origin});
         int self = int(m_records.size()) - 1;
@@ -199,7 +214,8 @@ private:
         auto [prefab, prefabFile] = LoadPrefab(prefabName.get<std::string>(), at);
         auto [base, children] = Resolve(prefab, {prefabFile, where.object}, depth + 1);
         if (object.contains("children")) {
-            if (!object["children"].is_array()) Fail({where.file, where.object, "", "children"}, "wanted a list of objects");
+            if (!object["children"].is_array())
+                Fail({where.file, where.object, "", "children"}, "wanted a list of objects");
             for (auto& child : object["children"]) children.push_back(child);
         }
         Json merged = Merge(base, object, where);
@@ -233,12 +249,15 @@ private:
         }
         if (!instance.contains("components")) return out;
         const Json& extra = instance["components"];
-        if (!extra.is_array()) Fail({where.file, where.object, "", "components"}, FieldError::Wanted("a list", extra).what());
-        Json components = out.contains("components") && out["components"].is_array() ? out["components"] : Json::array();
+        if (!extra.is_array())
+            Fail({where.file, where.object, "", "components"}, FieldError::Wanted("a list", extra).what());
+        Json components =
+            out.contains("components") && out["components"].is_array() ? out["components"] : Json::array();
         std::map<std::string, int> seen;
         for (auto& component : extra) {
             if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) {
-                Fail({where.file, where.object, "", "components"}, "wanted components with a \"type\", found " + Describe(component));
+                Fail({where.file, where.object, "", "components"},
+                     "wanted components with a \"type\", found " + Describe(component));
             }
             std::string type = component["type"].get<std::string>();
             int nth = seen[type]++;
@@ -278,7 +297,8 @@ private:
             if (m_records[i].parentRecord >= 0) {
                 parent = m_objects[m_records[i].parentRecord];
             } else if (data.contains("parent") && !data["parent"].is_null()) {
-                if (!data["parent"].is_string()) Fail(where, FieldError::Wanted("an object name", data["parent"]).what());
+                if (!data["parent"].is_string())
+                    Fail(where, FieldError::Wanted("an object name", data["parent"]).what());
                 std::string parentName = data["parent"].get<std::string>();
                 if (!parentName.empty() && parentName[0] == '@') parentName = parentName.substr(1);
                 parent = FindByName(parentName);
@@ -326,7 +346,8 @@ private:
         Where where{m_records[i].origin, object.name};
         auto stringField = [&](const char* key, std::string& out) {
             if (!data.contains(key)) return;
-            if (!data[key].is_string()) Fail({where.file, object.name, "", key}, FieldError::Wanted("a string", data[key]).what());
+            if (!data[key].is_string())
+                Fail({where.file, object.name, "", key}, FieldError::Wanted("a string", data[key]).what());
             out = data[key].get<std::string>();
         };
         stringField("tag", object.tag);
@@ -334,17 +355,24 @@ private:
         stringField("layer", layer);
         if (layer == "IgnoreRaycast" || layer == "Ignore Raycast") object.layer = Layer::IgnoreRaycast;
         else if (layer == "Default") object.layer = Layer::Default;
-        else Fail({where.file, object.name, "", "layer"}, "wanted \"Default\" or \"IgnoreRaycast\", found \"" + layer + "\"");
+        else
+            Fail({where.file, object.name, "", "layer"},
+                 "wanted \"Default\" or \"IgnoreRaycast\", found \"" + layer + "\"");
         stringField("nav", object.navRole);
         if (!object.navRole.empty() && object.navRole != "walkable" && object.navRole != "obstacle") {
-            Fail({where.file, object.name, "", "nav"}, "wanted \"walkable\" or \"obstacle\", found \"" + object.navRole + "\"");
+            Fail({where.file, object.name, "", "nav"},
+                 "wanted \"walkable\" or \"obstacle\", found \"" + object.navRole + "\"");
         }
         if (data.contains("active")) {
-            if (!data["active"].is_boolean()) Fail({where.file, object.name, "", "active"}, FieldError::Wanted("true or false", data["active"]).what());
+            if (!data["active"].is_boolean())
+                Fail({where.file, object.name, "", "active"},
+                     FieldError::Wanted("true or false", data["active"]).what());
             object.SetActive(data["active"].get<bool>());
         }
         if (data.contains("survivesSceneLoads")) {
-            if (!data["survivesSceneLoads"].is_boolean()) Fail({where.file, object.name, "", "survivesSceneLoads"}, FieldError::Wanted("true or false", data["survivesSceneLoads"]).what());
+            if (!data["survivesSceneLoads"].is_boolean())
+                Fail({where.file, object.name, "", "survivesSceneLoads"},
+                     FieldError::Wanted("true or false", data["survivesSceneLoads"]).what());
             if (data["survivesSceneLoads"].get<bool>()) object.DontDestroyOnLoad();
         }
         if (data.contains("transform")) SetTransform(object, data["transform"], where);
@@ -383,13 +411,15 @@ private:
         for (size_t c = 0; c < components.size(); ++c) {
             const Json& entry = components[c];
             if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-                Fail({where.file, object.name, "", "components"}, "component " + std::to_string(c) + ": wanted {\"type\": ...}, found " + Describe(entry));
+                Fail({where.file, object.name, "", "components"},
+                     "component " + std::to_string(c) + ": wanted {\"type\": ...}, found " + Describe(entry));
             }
             std::string type = entry["type"].get<std::string>();
             where.component = type;
             const TypeInfo* info = Registry::Get().Find(type);
             if (!info) Fail(where, "unknown component type");
-            if (!info->create || type == "Transform" || type == "Behaviour") Fail(where, "cannot be added from a scene file");
+            if (!info->create || type == "Transform" || type == "Behaviour")
+                Fail(where, "cannot be added from a scene file");
             if (!references && info->Is("Collider") && ++colliders > kMaxCollidersPerObject) {
                 Fail(where, "more than " + std::to_string(kMaxCollidersPerObject) + " colliders on one object");
             }
@@ -425,14 +455,14 @@ private:
     std::unordered_map<std::string, GameObject*> m_firstByName;
 };
 
-} // namespace
+}  // namespace
 
 // Only a regular file, and never more of it than the cap: a FIFO or a device is refused before
 // a byte is read (opened without blocking, so a FIFO with no writer cannot hang the game).
 Json ReadJsonFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw SceneError(path + ": cannot open the file (" + std::strerror(errno) + ")");
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         throw SceneError(path + ": not a regular file");
@@ -450,7 +480,8 @@ Json ReadJsonFile(const std::string& path) {
         got += size_t(n);
     }
     ::close(fd);
-    if (got > kMaxJsonFileBytes) throw SceneError(path + ": larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MiB");
+    if (got > kMaxJsonFileBytes)
+        throw SceneError(path + ": larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MiB");
     text.resize(got);
     return ParseText(text, path);
 }
@@ -470,4 +501,4 @@ std::unique_ptr<Scene> SceneLoader::LoadJson(const Json& data, const std::string
     return builder.Build(data, buildIndex);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -34,10 +34,10 @@ private:
 
 // Limits far above any real file, so a hostile one fails with a message instead of taking
 // the stack or the memory.
-constexpr int kMaxJsonDepth = 256;                 // arrays and objects inside each other
-constexpr size_t kMaxJsonFileBytes = 4u << 20;     // a scene, prefab or scenario file
-constexpr size_t kMaxSceneObjects = 100000;        // after prefabs expand
-constexpr int kMaxHierarchyDepth = 256;            // parents above an object
+constexpr int kMaxJsonDepth = 256;              // arrays and objects inside each other
+constexpr size_t kMaxJsonFileBytes = 4u << 20;  // a scene, prefab or scenario file
+constexpr size_t kMaxSceneObjects = 100000;     // after prefabs expand
+constexpr int kMaxHierarchyDepth = 256;         // parents above an object
 constexpr int kMaxComponentsPerObject = 256;
 constexpr int kMaxCollidersPerObject = 64;
 
@@ -47,4 +47,4 @@ Json ReadJsonFile(const std::string& path);
 // Parses JSON text at most kMaxJsonDepth deep; file names the source in messages.
 Json ParseJsonText(const std::string& text, const std::string& file);
 
-} // namespace engine
+}  // namespace engine

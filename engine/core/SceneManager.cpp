@@ -16,7 +16,8 @@ SceneManager* g_current = nullptr;
 bool IsSafeSceneName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ' ';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                  c == ' ';
         if (!ok) return false;
     }
     return true;
@@ -70,9 +71,7 @@ void SceneManager::RequestLoad(std::string_view name) {
     m_pending = text;
 }
 
-bool SceneManager::activationHeld() const {
-    return Time::unscaledTime() < m_holdUntil;
-}
+bool SceneManager::activationHeld() const { return Time::unscaledTime() < m_holdUntil; }
 
 std::unique_ptr<Scene> SceneManager::TakePendingScene() {
     if (!m_pending) return nullptr;
@@ -122,4 +121,4 @@ std::string SceneManager::activeSceneName() {
     return g_current && g_current->m_active ? g_current->m_active->name() : std::string();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -72,4 +72,4 @@ private:
 // A scene name may name only a file of the scene folder: letters, digits, '_', '-', ' '.
 bool IsSafeSceneName(std::string_view name);
 
-} // namespace engine
+}  // namespace engine

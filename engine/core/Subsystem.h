@@ -52,9 +52,9 @@ struct SubsystemFactory {
 bool AddSubsystemFactory(int order, std::function<std::unique_ptr<Subsystem>(Engine&)> create);
 
 // TIPTOE_SUBSYSTEM(PhysicsWorld, order::kPhysics) in the module's .cpp makes one per Engine.
-#define TIPTOE_SUBSYSTEM(Type, Order)                                                        \
-    [[maybe_unused]] static const bool kTiptoeSubsystem_##Type = ::engine::AddSubsystemFactory( \
-        Order, [](::engine::Engine& engine) { return std::make_unique<Type>(engine); })
+#define TIPTOE_SUBSYSTEM(Type, Order)                            \
+    [[maybe_unused]] static const bool kTiptoeSubsystem_##Type = \
+        ::engine::AddSubsystemFactory(Order, [](::engine::Engine& engine) { return std::make_unique<Type>(engine); })
 
 // Orders, low to high.
 namespace order {
@@ -70,4 +70,4 @@ constexpr int kAds = 80;
 constexpr int kRender = 90;
 }  // namespace order
 
-} // namespace engine
+}  // namespace engine

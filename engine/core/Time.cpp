@@ -26,4 +26,4 @@ int Time::BeginFrame(float frameTime) {
     return steps;
 }
 
-} // namespace engine
+}  // namespace engine

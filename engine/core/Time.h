@@ -15,7 +15,7 @@ struct TimeState {
     double physicsDebt = 0;
     void (*scaleListener)(float) = nullptr;
 };
-} // namespace detail
+}  // namespace detail
 
 class Time {
 public:
@@ -48,4 +48,4 @@ private:
     static inline State s{};
 };
 
-} // namespace engine
+}  // namespace engine

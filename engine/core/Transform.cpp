@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 uint64_t g_transformClock = 0;  // every change takes a new tick, so sums of ticks never repeat
 constexpr glm::vec3 kAxisX{1, 0, 0}, kAxisY{0, 1, 0}, kAxisZ{0, 0, 1};
-}
+}  // namespace
 
 void Transform::Touch() { m_version = ++g_transformClock; }
 
@@ -27,9 +27,18 @@ uint64_t Transform::worldVersion() const {
     return v;
 }
 
-void Transform::SetLocalPosition(glm::vec3 p) { m_localPosition = p; Touch(); }
-void Transform::SetLocalRotation(glm::quat q) { m_localRotation = glm::normalize(q); Touch(); }
-void Transform::SetLocalScale(glm::vec3 s) { m_localScale = s; Touch(); }
+void Transform::SetLocalPosition(glm::vec3 p) {
+    m_localPosition = p;
+    Touch();
+}
+void Transform::SetLocalRotation(glm::quat q) {
+    m_localRotation = glm::normalize(q);
+    Touch();
+}
+void Transform::SetLocalScale(glm::vec3 s) {
+    m_localScale = s;
+    Touch();
+}
 
 glm::quat Transform::EulerToQuat(glm::vec3 degrees) {
     glm::vec3 r = glm::radians(degrees);
@@ -172,4 +181,4 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
 glm::vec3 Transform::TransformDirection(glm::vec3 local) const { return rotation() * local; }
 glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const { return glm::inverse(rotation()) * world; }
 
-} // namespace engine
+}  // namespace engine

@@ -73,4 +73,4 @@ private:
     uint64_t m_version = 0;
 };
 
-} // namespace engine
+}  // namespace engine

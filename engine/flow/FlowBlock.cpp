@@ -96,7 +96,8 @@ void ReadMenu(FlowCommand& command, const Json& args, const std::string& where) 
     const Json& options = args["options"];
     for (size_t i = 0; i < options.size(); ++i) {
         std::string at = where + ", option " + std::to_string(i + 1);
-        if (!options[i].is_object()) throw FieldError(at + ": " + FieldError::Wanted("{text, block}", options[i]).what());
+        if (!options[i].is_object())
+            throw FieldError(at + ": " + FieldError::Wanted("{text, block}", options[i]).what());
         Args o(options[i], at);
         command.options.push_back({o.String("text"), o.String("block")});
     }
@@ -172,7 +173,8 @@ std::vector<FlowCommand> ReadCommands(const Json& list, const std::string& where
     if (!list.is_array()) throw FieldError(where + ": " + FieldError::Wanted("a list of commands", list).what());
     std::vector<FlowCommand> out;
     const std::string prefix = where.empty() ? "command " : where + " ";
-    for (size_t i = 0; i < list.size(); ++i) out.push_back(ReadCommand(list[i], prefix + std::to_string(i + 1), resolver));
+    for (size_t i = 0; i < list.size(); ++i)
+        out.push_back(ReadCommand(list[i], prefix + std::to_string(i + 1), resolver));
     return out;
 }
 
@@ -208,7 +210,8 @@ FlowBlock ReadBlock(const Json& j, RefResolver& resolver) {
     block.name = j["name"].get<std::string>();
     try {
         for (auto& [key, value] : j.items()) {
-            if (key != "name" && key != "on" && key != "commands" && key != "note") throw FieldError("unknown key " + Quoted(key));
+            if (key != "name" && key != "on" && key != "commands" && key != "note")
+                throw FieldError("unknown key " + Quoted(key));
         }
         if (j.contains("on")) block.on = ReadTrigger(j["on"], resolver);
         if (j.contains("commands")) block.commands = ReadCommands(j["commands"], "", resolver);
@@ -218,7 +221,7 @@ FlowBlock ReadBlock(const Json& j, RefResolver& resolver) {
     return block;
 }
 
-} // namespace
+}  // namespace
 
 void ForEachCommand(const std::vector<FlowCommand>& commands, const std::function<void(const FlowCommand&)>& visit) {
     for (auto& c : commands) {
@@ -232,7 +235,8 @@ FlowVariables FieldCodec<FlowVariables>::Read(const Json& j, RefResolver&) {
     if (!j.is_object()) throw FieldError::Wanted("an object of true/false variables", j);
     FlowVariables out;
     for (auto& [name, value] : j.items()) {
-        if (!value.is_boolean()) throw FieldError("variable " + Quoted(name) + ": " + FieldError::Wanted("true or false", value).what());
+        if (!value.is_boolean())
+            throw FieldError("variable " + Quoted(name) + ": " + FieldError::Wanted("true or false", value).what());
         out.values[name] = value.get<bool>();
     }
     return out;
@@ -250,7 +254,8 @@ std::vector<FlowBlock> FieldCodec<std::vector<FlowBlock>>::Read(const Json& j, R
     std::set<std::string> names;
     for (auto& entry : j) {
         out.push_back(ReadBlock(entry, resolver));
-        if (!names.insert(out.back().name).second) throw FieldError("block " + Quoted(out.back().name) + ": a second block of that name");
+        if (!names.insert(out.back().name).second)
+            throw FieldError("block " + Quoted(out.back().name) + ": a second block of that name");
     }
     return out;
 }
@@ -261,4 +266,4 @@ Json FieldCodec<std::vector<FlowBlock>>::Write(const std::vector<FlowBlock>& blo
     return out;
 }
 
-} // namespace engine
+}  // namespace engine

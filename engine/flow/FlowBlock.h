@@ -49,19 +49,19 @@ struct FlowMenuOption {
 // One command; each kind reads only its own fields.
 struct FlowCommand {
     FlowCommandKind kind = FlowCommandKind::Stop;
-    std::string where;                  // "command 3", "command 2, then 1": for messages
-    std::string who, text, portrait;    // say; menu (optional prompt)
+    std::string where;                    // "command 3", "command 2, then 1": for messages
+    std::string who, text, portrait;      // say; menu (optional prompt)
     std::vector<FlowMenuOption> options;  // menu
-    uint64_t targetId = 0;              // call, activate, enable: 0 is the flowchart's own object
+    uint64_t targetId = 0;                // call, activate, enable: 0 is the flowchart's own object
     std::string targetName;
-    std::string operation, arg;         // call: "Class.Operation" and its optional argument
-    std::string component;              // enable: a registered behaviour type
-    std::string var;                    // set, if
-    bool value = true;                  // set, if (equals), activate, enable
-    float seconds = 0;                  // wait, scaled game time
-    std::string clip;                   // play
-    std::string message;                // send
-    std::string block;                  // jump
+    std::string operation, arg;                // call: "Class.Operation" and its optional argument
+    std::string component;                     // enable: a registered behaviour type
+    std::string var;                           // set, if
+    bool value = true;                         // set, if (equals), activate, enable
+    float seconds = 0;                         // wait, scaled game time
+    std::string clip;                          // play
+    std::string message;                       // send
+    std::string block;                         // jump
     std::vector<FlowCommand> then, otherwise;  // if
 };
 
@@ -95,4 +95,4 @@ struct FieldCodec<std::vector<FlowBlock>> {
     static Json Write(const std::vector<FlowBlock>& blocks);
 };
 
-} // namespace engine
+}  // namespace engine

@@ -27,7 +27,6 @@ const glm::vec4 kPanelColour{0.07f, 0.08f, 0.11f, 0.92f};
 const glm::vec4 kButtonColour{0.22f, 0.5f, 0.92f, 1};
 const glm::vec4 kSpeakerColour{1, 0.84f, 0.4f, 1};
 
-
 // A rounded button whose click runs operation on the box, with a centred label.
 GameObject& MakeButton(Scene& scene, GameObject& parent, GameObject& box, const std::string& name,
                        const std::string& operation, const std::string& arg) {
@@ -53,7 +52,7 @@ std::string DefaultPortrait(const std::string& who) {
     return Image::IsSprite(sprite) ? sprite : "";
 }
 
-} // namespace
+}  // namespace
 
 void FlowDialogue::Continue() {
     if (m_ticket == 0 || m_optionCount != 0) return;
@@ -117,7 +116,8 @@ uint64_t FlowDialogue::ShowLine(const std::string& who, const std::string& text,
     return Open(who, text, portrait);
 }
 
-uint64_t FlowDialogue::ShowMenu(const std::string& who, const std::string& text, const std::vector<std::string>& options) {
+uint64_t FlowDialogue::ShowMenu(const std::string& who, const std::string& text,
+                                const std::vector<std::string>& options) {
     if (m_ticket != 0) return 0;
     ShowOptions(options);
     return Open(who, text, "");
@@ -152,7 +152,8 @@ void FlowDialogue::ShowOptions(const std::vector<std::string>& options) {
     Scene& scene = gameObject().scene();
     while (m_options.size() < options.size()) {
         std::string number = std::to_string(m_options.size() + 1);
-        m_options.push_back(&MakeButton(scene, *m_panel, gameObject(), "DialogueOption" + number, "FlowDialogue.Choose", number));
+        m_options.push_back(
+            &MakeButton(scene, *m_panel, gameObject(), "DialogueOption" + number, "FlowDialogue.Choose", number));
     }
     // Stacked below the strip, the first on top.
     for (size_t i = 0; i < m_options.size(); ++i) {
@@ -184,4 +185,4 @@ TIPTOE_REGISTER(FlowDialogue) {
         .Operation("Choose", &FlowDialogue::Choose);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -1,8 +1,8 @@
 // The dialogue box of flowcharts: a compact strip at the top of the screen with the speaker's
 // portrait and name, the line in large text, and a Continue button ("DialogueContinue"), or the
-// options of a menu ("DialogueOption1".."N"). A tap anywhere on the box also continues a line. It is built from UI components in the current
-// scene when first needed, so it draws like any UI and its buttons work at time scale 0.
-// One box at a time: a block that wants it while it is shown waits its turn.
+// options of a menu ("DialogueOption1".."N"). A tap anywhere on the box also continues a line. It is built from UI
+// components in the current scene when first needed, so it draws like any UI and its buttons work at time scale 0. One
+// box at a time: a block that wants it while it is shown waits its turn.
 #pragma once
 
 #include <cstdint>
@@ -52,11 +52,11 @@ private:
     Text* m_speaker = nullptr;
     Text* m_text = nullptr;
     std::vector<GameObject*> m_options;
-    size_t m_optionCount = 0;   // 0 while a line is shown
-    uint64_t m_ticket = 0;      // the box shown; 0 when hidden
+    size_t m_optionCount = 0;  // 0 while a line is shown
+    uint64_t m_ticket = 0;     // the box shown; 0 when hidden
     uint64_t m_lastTicket = 0;
     uint64_t m_answered = 0;
     size_t m_choice = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -26,7 +26,7 @@ FlowDialogue* ExistingDialogue() {
     return system ? system->existingDialogue() : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 GameObject* FindObjectById(const Scene& scene, uint64_t id) {
     for (auto& object : scene.objects()) {
@@ -73,15 +73,12 @@ void FlowRunner::Resume(Flowchart& owner) {
             if (Time::time() < e.wakeAt || Time::frameCount() <= e.waitFrame) continue;
             e.waiting = Waiting::Nothing;
             break;
-        case Waiting::Box:
-            Ask(e);
-            continue;
+        case Waiting::Box: Ask(e); continue;
         case Waiting::Answer:
             TakeAnswer(owner, e);
             if (e.waiting != Waiting::Nothing) continue;
             break;
-        case Waiting::Nothing:
-            break;
+        case Waiting::Nothing: break;
         }
         Run(owner, e);
     }
@@ -129,8 +126,8 @@ void FlowRunner::Run(Flowchart& owner, Execution& e) {
 bool FlowRunner::Execute(Flowchart& owner, Execution& e, const FlowCommand& c) {
     GameObject* target = &owner.gameObject();
     if (c.targetId != 0) target = FindObjectById(owner.gameObject().scene(), c.targetId);
-    bool needsTarget = c.kind == FlowCommandKind::Call || c.kind == FlowCommandKind::Activate ||
-                       c.kind == FlowCommandKind::Enable;
+    bool needsTarget =
+        c.kind == FlowCommandKind::Call || c.kind == FlowCommandKind::Activate || c.kind == FlowCommandKind::Enable;
     if (needsTarget && !target) {
         LogTrouble(owner, e, c, "object \"" + c.targetName + "\" is gone");
         return true;
@@ -147,9 +144,7 @@ bool FlowRunner::Execute(Flowchart& owner, Execution& e, const FlowCommand& c) {
             LogTrouble(owner, e, c, "call of \"" + c.operation + "\" on \"" + target->name + "\" failed");
         }
         return true;
-    case FlowCommandKind::Set:
-        owner.SetBooleanVariable(c.var, c.value);
-        return true;
+    case FlowCommandKind::Set: owner.SetBooleanVariable(c.var, c.value); return true;
     case FlowCommandKind::If: {
         const auto& branch = owner.GetBooleanVariable(c.var) == c.value ? c.then : c.otherwise;
         if (!branch.empty()) e.stack.push_back({&branch, 0});
@@ -160,9 +155,7 @@ bool FlowRunner::Execute(Flowchart& owner, Execution& e, const FlowCommand& c) {
         e.waitFrame = Time::frameCount();
         e.waiting = Waiting::Time;
         return false;
-    case FlowCommandKind::Activate:
-        target->SetActive(c.value);
-        return true;
+    case FlowCommandKind::Activate: target->SetActive(c.value); return true;
     case FlowCommandKind::Enable:
         for (auto& component : target->components()) {
             auto* behaviour = dynamic_cast<Behaviour*>(component.get());
@@ -173,18 +166,12 @@ bool FlowRunner::Execute(Flowchart& owner, Execution& e, const FlowCommand& c) {
         }
         LogTrouble(owner, e, c, "object \"" + target->name + "\" has no " + c.component);
         return true;
-    case FlowCommandKind::Play:
-        Audio::PlayOneShot(c.clip);
-        return true;
+    case FlowCommandKind::Play: Audio::PlayOneShot(c.clip); return true;
     case FlowCommandKind::Send:
         if (FlowSystem* system = FlowSystem::Current()) system->Send(c.message);
         return true;
-    case FlowCommandKind::Jump:
-        JumpTo(owner, e, c.block);
-        return true;
-    case FlowCommandKind::Stop:
-        e.done = true;
-        return false;
+    case FlowCommandKind::Jump: JumpTo(owner, e, c.block); return true;
+    case FlowCommandKind::Stop: e.done = true; return false;
     }
     return true;
 }
@@ -260,8 +247,9 @@ std::string FlowRunner::Where(const Execution& e, const FlowCommand& c) const {
     return "block \"" + (*e.blocks)[e.block].name + "\", " + c.where;
 }
 
-void FlowRunner::LogTrouble(const Flowchart& owner, const Execution& e, const FlowCommand& c, const std::string& what) const {
+void FlowRunner::LogTrouble(const Flowchart& owner, const Execution& e, const FlowCommand& c,
+                            const std::string& what) const {
     Log::Error("object \"" + owner.gameObject().name + "\", component Flowchart, " + Where(e, c) + ": " + what);
 }
 
-} // namespace engine
+}  // namespace engine

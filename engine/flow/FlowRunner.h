@@ -18,12 +18,12 @@ class Scene;
 
 // What happened this frame, for the blocks that wait on events.
 struct FlowEvents {
-    bool start = false;                    // this flowchart became active
-    const GameObject* tapped = nullptr;    // the object a press's ray hit
-    const GameObject* player = nullptr;    // the object tagged ContentRules::playerTag, if any
-    std::vector<uint64_t> entered;         // objects whose trigger the player entered
+    bool start = false;                  // this flowchart became active
+    const GameObject* tapped = nullptr;  // the object a press's ray hit
+    const GameObject* player = nullptr;  // the object tagged ContentRules::playerTag, if any
+    std::vector<uint64_t> entered;       // objects whose trigger the player entered
     std::vector<std::string> messages;
-    bool keys = false;                     // this pass hears key presses (once a frame)
+    bool keys = false;  // this pass hears key presses (once a frame)
 };
 
 // Null when the object is gone (or in another scene).
@@ -58,10 +58,10 @@ private:
         size_t block = 0;
         std::vector<Frame> stack;
         Waiting waiting = Waiting::Nothing;
-        double wakeAt = 0;          // scaled game time
-        int64_t waitFrame = 0;      // a wait lasts into a later frame
+        double wakeAt = 0;                    // scaled game time
+        int64_t waitFrame = 0;                // a wait lasts into a later frame
         const FlowCommand* asking = nullptr;  // the say or menu that wants the box
-        uint64_t ticket = 0;        // the box shown for it
+        uint64_t ticket = 0;                  // the box shown for it
         bool done = false;
     };
 
@@ -82,4 +82,4 @@ private:
     int m_depth = 0;  // steps under way: finished blocks leave once none is
 };
 
-} // namespace engine
+}  // namespace engine

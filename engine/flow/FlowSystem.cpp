@@ -20,7 +20,7 @@ namespace {
 constexpr int kMessageRounds = 16;
 constexpr float kTapDistance = 1000;
 
-} // namespace
+}  // namespace
 
 TIPTOE_SUBSYSTEM(FlowSystem, order::kFlow);
 
@@ -138,4 +138,4 @@ void FlowTriggerWatch::OnTriggerExit(Collider& other) { std::erase(m_inside, oth
 
 TIPTOE_REGISTER(FlowTriggerWatch) { registry.Type<FlowTriggerWatch>("FlowTriggerWatch"); }
 
-} // namespace engine
+}  // namespace engine

@@ -65,4 +65,4 @@ private:
     std::vector<uint64_t> m_inside;  // the player's colliders in the volume, by physics id
 };
 
-} // namespace engine
+}  // namespace engine

@@ -52,7 +52,7 @@ bool WithinRange(const GameObject& object, const GameObject* player, float range
     return glm::distance(player->transform().position(), object.transform().position()) <= range;
 }
 
-} // namespace
+}  // namespace
 
 bool Flowchart::GetBooleanVariable(std::string_view name) const {
     auto it = m_variables.values.find(name);
@@ -109,10 +109,8 @@ void Flowchart::StartBlocksOn(const FlowEvents& events) {
 
 bool Flowchart::Matches(const FlowTrigger& on, const FlowEvents& events) const {
     switch (on.event) {
-    case FlowEvent::None:
-        return false;
-    case FlowEvent::Start:
-        return events.start;
+    case FlowEvent::None: return false;
+    case FlowEvent::Start: return events.start;
     case FlowEvent::Tapped: {
         if (!events.tapped) return false;
         GameObject* object = FindObjectById(gameObject().scene(), on.objectId);
@@ -124,8 +122,7 @@ bool Flowchart::Matches(const FlowTrigger& on, const FlowEvents& events) const {
         return std::find(events.entered.begin(), events.entered.end(), on.objectId) != events.entered.end();
     case FlowEvent::Message:
         return std::find(events.messages.begin(), events.messages.end(), on.name) != events.messages.end();
-    case FlowEvent::Key:
-        return events.keys && Input::GetKeyDown(on.name);
+    case FlowEvent::Key: return events.keys && Input::GetKeyDown(on.name);
     }
     return false;
 }
@@ -161,4 +158,4 @@ TIPTOE_REGISTER(Flowchart) {
             [](Flowchart& f, std::vector<FlowBlock> b) { f.SetBlocks(std::move(b)); });
 }
 
-} // namespace engine
+}  // namespace engine

@@ -75,4 +75,4 @@ private:
     bool m_watchesPlaced = false;
 };
 
-} // namespace engine
+}  // namespace engine

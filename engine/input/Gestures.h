@@ -73,12 +73,12 @@ private:
     struct Finger {
         int id;
         glm::vec2 position;
-        glm::vec2 start;          // where the one-finger stroke began
-        glm::vec2 lastReported;   // drag deltas run from here
+        glm::vec2 start;         // where the one-finger stroke began
+        glm::vec2 lastReported;  // drag deltas run from here
         double downClock;
         bool dragging = false;
-        bool stroke = true;       // false once a second finger joined: no swipe on release
-        bool taken = false;       // the UI has this touch
+        bool stroke = true;  // false once a second finger joined: no swipe on release
+        bool taken = false;  // the UI has this touch
     };
     Finger* FindFinger(int id);
     void TwoFingerMove(glm::vec2 oldA, glm::vec2 oldB);
@@ -87,4 +87,4 @@ private:
     std::vector<Finger> m_fingers;
 };
 
-} // namespace engine
+}  // namespace engine

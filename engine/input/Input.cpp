@@ -83,9 +83,7 @@ bool ValidButton(int button) { return button >= 0 && button < kMouseButtons; }
 
 bool ButtonEdgedThisFrame(int button) { return S().downFrame[button] || S().upFrame[button]; }
 
-bool KeyEdgedThisFrame(std::string_view name) {
-    return S().keysDown.contains(name) || S().keysUp.contains(name);
-}
+bool KeyEdgedThisFrame(std::string_view name) { return S().keysDown.contains(name) || S().keysUp.contains(name); }
 
 void SetButtonHeld(int button, bool held) {
     State& s = S();
@@ -336,9 +334,7 @@ void Input::SetAxis(std::string_view name, float value) {
     axis.value = value;
 }
 
-void Input::InjectGesture(const GestureEvent& event) {
-    Push({.type = Pending::Type::Gesture, .gesture = event});
-}
+void Input::InjectGesture(const GestureEvent& event) { Push({.type = Pending::Type::Gesture, .gesture = event}); }
 
 bool Input::quitRequested() { return S().quit; }
 bool Input::appPaused() {

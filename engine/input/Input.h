@@ -96,4 +96,4 @@ public:
     static void Reset();
 };
 
-} // namespace engine
+}  // namespace engine

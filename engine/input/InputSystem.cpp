@@ -21,4 +21,4 @@ void InputSystem::BeginFrame() {
     Input::BeginFrame(Time::unscaledDeltaTime());
 }
 
-} // namespace engine
+}  // namespace engine

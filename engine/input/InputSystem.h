@@ -15,4 +15,4 @@ private:
     Engine& m_engine;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -37,8 +37,8 @@ void ReadPositive(const Json& block, const char* key, float& value, double low, 
     }
     char range[64];
     std::snprintf(range, sizeof range, "a number from %g to %g", low, high);
-    Log::Warning(std::string("settings.navmesh.") + key + ": wanted " + range + ", found " + Describe(*it) + "; using " +
-                 std::to_string(value));
+    Log::Warning(std::string("settings.navmesh.") + key + ": wanted " + range + ", found " + Describe(*it) +
+                 "; using " + std::to_string(value));
 }
 
 int CeilLog2(unsigned v) {
@@ -101,7 +101,8 @@ private:
     // Floor and obstacle triangles that touch this tile, rasterised into a heightfield.
     bool Rasterise(const rcConfig& cfg, TileBuild& b) {
         b.solid = rcAllocHeightfield();
-        if (!b.solid || !rcCreateHeightfield(&m_ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        if (!b.solid ||
+            !rcCreateHeightfield(&m_ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
             return false;
         const auto& v = m_geometry.vertices;
         const auto& t = m_geometry.triangles;
@@ -121,8 +122,8 @@ private:
             m_tris.insert(m_tris.end(), &t[i * 3], &t[i * 3] + 3);
             m_triAreas.push_back(RC_NULL_AREA);
             if (!m_geometry.walkable[i]) continue;
-            rcMarkWalkableTriangles(&m_ctx, cfg.walkableSlopeAngle, v.data(), static_cast<int>(v.size() / 3),
-                                    &t[i * 3], 1, &m_triAreas.back());
+            rcMarkWalkableTriangles(&m_ctx, cfg.walkableSlopeAngle, v.data(), static_cast<int>(v.size() / 3), &t[i * 3],
+                                    1, &m_triAreas.back());
         }
         if (m_tris.empty()) return false;
         if (!rcRasterizeTriangles(&m_ctx, v.data(), static_cast<int>(v.size() / 3), m_tris.data(), m_triAreas.data(),
@@ -136,7 +137,8 @@ private:
 
     bool BuildPolygons(const rcConfig& cfg, TileBuild& b) {
         b.compact = rcAllocCompactHeightfield();
-        if (!b.compact || !rcBuildCompactHeightfield(&m_ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.compact))
+        if (!b.compact ||
+            !rcBuildCompactHeightfield(&m_ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.compact))
             return false;
         ClearSolids(cfg, *b.compact);
         // Keep agents an agent's radius away from walls and ledges.
@@ -144,7 +146,8 @@ private:
         if (!rcBuildDistanceField(&m_ctx, *b.compact)) return false;
         if (!rcBuildRegions(&m_ctx, *b.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
         b.contours = rcAllocContourSet();
-        if (!b.contours || !rcBuildContours(&m_ctx, *b.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.contours))
+        if (!b.contours ||
+            !rcBuildContours(&m_ctx, *b.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.contours))
             return false;
         if (b.contours->nconts == 0) return false;
         b.polys = rcAllocPolyMesh();
@@ -243,7 +246,7 @@ rcConfig BaseConfig(const NavMeshSettings& s, float cs, float ch, glm::vec3 min,
     return cfg;
 }
 
-} // namespace
+}  // namespace
 
 NavMeshSettings NavMeshSettings::FromJson(const Json& navmesh) {
     NavMeshSettings s;
@@ -407,8 +410,8 @@ bool NavMesh::Build(const NavGeometry& geometry, const NavMeshSettings& settings
             tiles[static_cast<size_t>(i)] = builder.Build(i % tilesX, i / tilesX, params.maxPolys);
         }
     };
-    const int threadCount =
-        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(8, static_cast<int>(tiles.size())));
+    const int threadCount = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                                       std::min(8, static_cast<int>(tiles.size())));
     std::vector<std::thread> threads;
     for (int i = 1; i < threadCount; ++i) threads.emplace_back(work);
     work();
@@ -442,8 +445,7 @@ unsigned int NavMesh::FindPoly(glm::vec3 p, glm::vec3 extents, glm::vec3& onMesh
     if (!m_query) return 0;
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(m_query->findNearestPoly(&p.x, &extents.x, m_filter.get(), &ref, nearest)) || ref == 0)
-        return 0;
+    if (dtStatusFailed(m_query->findNearestPoly(&p.x, &extents.x, m_filter.get(), &ref, nearest)) || ref == 0) return 0;
     onMesh = {nearest[0], nearest[1], nearest[2]};
     return ref;
 }
@@ -519,7 +521,8 @@ std::vector<glm::vec3> NavMesh::FindPath(glm::vec3 from, glm::vec3 to) const {
 
 bool NavMesh::IsReachable(glm::vec3 from, glm::vec3 to) const {
     glm::vec3 start, end;
-    const glm::vec3 near(m_settings.agentRadius + m_cellSize, m_settings.agentHeight, m_settings.agentRadius + m_cellSize);
+    const glm::vec3 near(m_settings.agentRadius + m_cellSize, m_settings.agentHeight,
+                         m_settings.agentRadius + m_cellSize);
     const dtPolyRef startRef = FindPoly(from, near, start);
     const dtPolyRef endRef = FindPoly(to, near, end);
     if (!startRef || !endRef) return false;
@@ -557,4 +560,4 @@ std::vector<NavEdge> NavMesh::DebugEdges() const {
     return edges;
 }
 
-} // namespace engine
+}  // namespace engine

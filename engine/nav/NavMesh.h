@@ -44,8 +44,8 @@ struct NavGeometry {
         float minY = 0;
         float maxY = 0;
     };
-    std::vector<float> vertices;  // x, y, z per vertex
-    std::vector<int> triangles;   // three vertex indices per triangle
+    std::vector<float> vertices;          // x, y, z per vertex
+    std::vector<int> triangles;           // three vertex indices per triangle
     std::vector<unsigned char> walkable;  // one per triangle
     std::vector<Solid> solids;
 
@@ -113,4 +113,4 @@ private:
     std::unique_ptr<dtQueryFilter> m_filter;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -107,4 +107,4 @@ void NavMeshAgent::OnDestroy() {
     if (m_world) m_world->Unregister(*this);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -62,13 +62,13 @@ private:
     NavigationWorld* m_world = nullptr;  // set while registered; the world clears it when it goes
     int m_crowdIndex = -1;               // slot in the world's crowd, -1 while outside it
     glm::vec3 m_destination{0};
-    glm::vec3 m_lastPosition{0};        // where the agent step left the transform
-    glm::vec3 m_asked{0};               // the point last given to SetDestination, and on which mesh
+    glm::vec3 m_lastPosition{0};  // where the agent step left the transform
+    glm::vec3 m_asked{0};         // the point last given to SetDestination, and on which mesh
     uint64_t m_askedMesh = 0;
     bool m_hasPath = false;
-    bool m_moveRequested = false;       // the crowd has (or will get) the destination
+    bool m_moveRequested = false;  // the crowd has (or will get) the destination
     bool m_isStopped = false;
-    bool m_warnedOffMesh = false;       // the log heard it cannot join; again only after it has
+    bool m_warnedOffMesh = false;  // the log heard it cannot join; again only after it has
 };
 
-} // namespace engine
+}  // namespace engine

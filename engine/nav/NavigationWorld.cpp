@@ -79,7 +79,7 @@ float WrapAngle(float radians) {
 
 glm::vec3 Vec(const float* v) { return {v[0], v[1], v[2]}; }
 
-} // namespace
+}  // namespace
 
 TIPTOE_SUBSYSTEM(NavigationWorld, order::kNavigation);
 
@@ -136,8 +136,7 @@ bool NavigationWorld::Rebuild(Scene& scene, const NavMeshSettings& settings) {
     const auto started = std::chrono::steady_clock::now();
     const bool built = m_mesh.Build(CollectGeometry(scene), settings);
     ++m_meshVersion;
-    m_buildMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    m_buildMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     m_meshScene = &scene;
     if (!built) {
         bool wanted = false;
@@ -266,8 +265,8 @@ float NavigationWorld::RemainingDistance(const NavMeshAgent& agent) {
             float corners[kMaxCorners * 3];
             unsigned char flags[kMaxCorners];
             dtPolyRef polys[kMaxCorners];
-            const int count = ag->corridor.findCorners(corners, flags, polys, kMaxCorners, &m_mesh.query(),
-                                                       &m_mesh.filter());
+            const int count =
+                ag->corridor.findCorners(corners, flags, polys, kMaxCorners, &m_mesh.query(), &m_mesh.filter());
             float length = 0;
             glm::vec3 at = Vec(ag->npos);
             for (int i = 0; i < count; ++i) {
@@ -390,4 +389,4 @@ bool NavigationWorld::Arrived(const NavMeshAgent& agent) const {
     return length <= agent.arriveDistance();
 }
 
-} // namespace engine
+}  // namespace engine

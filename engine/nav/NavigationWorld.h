@@ -82,10 +82,10 @@ private:
     const Scene* m_meshScene = nullptr;  // the scene the mesh was built for
     dtCrowd* m_crowd = nullptr;
     int m_crowdCapacity = 0;
-    int m_crowdSize = 0;  // agents with a crowd slot
+    int m_crowdSize = 0;                  // agents with a crowd slot
     std::vector<NavMeshAgent*> m_agents;  // enabled agents of the scene, in or waiting for the crowd
     double m_buildMilliseconds = 0;
     uint64_t m_meshVersion = 1;
 };
 
-} // namespace engine
+}  // namespace engine

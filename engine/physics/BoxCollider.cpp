@@ -19,4 +19,4 @@ ColliderShape BoxCollider::ScaledShape(glm::vec3 lossyScale) const {
     return shape;
 }
 
-} // namespace engine
+}  // namespace engine

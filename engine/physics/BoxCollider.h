@@ -14,4 +14,4 @@ public:
     glm::vec3 size{1};
 };
 
-} // namespace engine
+}  // namespace engine

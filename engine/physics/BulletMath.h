@@ -17,9 +17,9 @@ namespace group {
 constexpr int kSolid = 1 << 0;
 constexpr int kIgnoreRaycast = 1 << 1;  // solid, but rays pass through
 constexpr int kTrigger = 1 << 2;
-constexpr int kQuery = 1 << 3;          // sweeps of the character controller
+constexpr int kQuery = 1 << 3;  // sweeps of the character controller
 constexpr int kSolidMask = kTrigger | kQuery;
 constexpr int kTriggerMask = kSolid | kIgnoreRaycast | kTrigger;
-} // namespace group
+}  // namespace group
 
-} // namespace engine
+}  // namespace engine

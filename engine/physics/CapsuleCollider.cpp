@@ -36,4 +36,4 @@ ColliderShape CapsuleCollider::ScaledShape(glm::vec3 lossyScale) const {
     return ScaledCapsule(radius, height, lossyScale);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -23,4 +23,4 @@ public:
 // The capsule of a y-axis shape with the given end-to-end height and radius, after scale.
 ColliderShape ScaledCapsule(float radius, float height, glm::vec3 lossyScale);
 
-} // namespace engine
+}  // namespace engine

@@ -21,11 +21,11 @@ TIPTOE_REGISTER(CharacterController) {
 namespace {
 
 constexpr float kGravity = 9.81f;
-constexpr float kSkin = 0.01f;        // gap kept to what the capsule touches
-constexpr float kGroundSnap = 0.3f;   // a grounded character follows the ground this far down
+constexpr float kSkin = 0.01f;       // gap kept to what the capsule touches
+constexpr float kGroundSnap = 0.3f;  // a grounded character follows the ground this far down
 constexpr int kSlideSteps = 4;
 
-} // namespace
+}  // namespace
 
 ColliderShape CharacterController::ScaledShape(glm::vec3 lossyScale) const {
     return ScaledCapsule(radius, height, lossyScale);
@@ -85,4 +85,4 @@ glm::vec3 CharacterController::Fall(PhysicsWorld& physics, glm::vec3 from, float
     return from - glm::vec3(0, std::max(0.0f, fraction * drop - kSkin), 0);
 }
 
-} // namespace engine
+}  // namespace engine

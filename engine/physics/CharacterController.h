@@ -31,4 +31,4 @@ private:
     glm::vec3 Fall(PhysicsWorld& world, glm::vec3 from, float deltaTime);
 };
 
-} // namespace engine
+}  // namespace engine

@@ -9,9 +9,7 @@
 namespace engine {
 
 TIPTOE_REGISTER(Collider) {
-    registry.Type<Collider>("Collider")
-        .Field("isTrigger", &Collider::isTrigger)
-        .Field("center", &Collider::center);
+    registry.Type<Collider>("Collider").Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
 }
 
 Collider::Collider() = default;
@@ -44,4 +42,4 @@ void Collider::OnDestroy() {
     if (m_world) m_world->Forget(*this, true);
 }
 
-} // namespace engine
+}  // namespace engine

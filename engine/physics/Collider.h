@@ -57,7 +57,7 @@ private:
     friend class PhysicsWorld;
     PhysicsWorld* m_world = nullptr;
     uint64_t m_id = 0;
-    int m_slot = -1;    // index in the world's list of colliders in the Bullet world
+    int m_slot = -1;  // index in the world's list of colliders in the Bullet world
     std::unique_ptr<btCollisionObject> m_object;
     std::unique_ptr<btConvexShape> m_bulletShape;
     ColliderShape m_shape;
@@ -69,7 +69,8 @@ private:
     Layer m_syncedLayer = Layer::Default;
     int m_group = 0;
     btDbvtNode* m_solidLeaf = nullptr;
-    uint64_t m_posedAt = 0;  // the world's pose clock when it last moved or changed shape  // in the world's tree of ray targets, when a ray can hit it
+    uint64_t m_posedAt = 0;  // the world's pose clock when it last moved or changed shape  // in the world's tree of
+                             // ray targets, when a ray can hit it
 };
 
-} // namespace engine
+}  // namespace engine

@@ -1,8 +1,8 @@
 // Exact ray and point tests against boxes, spheres and capsules, in the shape's own frame.
 #include "engine/physics/ColliderShape.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -60,7 +60,7 @@ bool RayBox(glm::vec3 origin, glm::vec3 direction, glm::vec3 half, float& distan
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ColliderShape::Contains(glm::vec3 point) const {
     glm::vec3 local = glm::conjugate(rotation) * (point - center);
@@ -68,8 +68,7 @@ bool ColliderShape::Contains(glm::vec3 point) const {
     case Kind::Box:
         return std::abs(local.x) < halfExtents.x && std::abs(local.y) < halfExtents.y &&
                std::abs(local.z) < halfExtents.z;
-    case Kind::Sphere:
-        return glm::dot(local, local) < radius * radius;
+    case Kind::Sphere: return glm::dot(local, local) < radius * radius;
     case Kind::Capsule: {
         glm::vec3 nearest{0, glm::clamp(local.y, -halfHeight, halfHeight), 0};
         glm::vec3 d = local - nearest;
@@ -120,4 +119,4 @@ bool ColliderShape::RaycastFromOutside(glm::vec3 origin, glm::vec3 direction, fl
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

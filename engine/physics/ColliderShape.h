@@ -33,4 +33,4 @@ struct ColliderShape {
     }
 };
 
-} // namespace engine
+}  // namespace engine

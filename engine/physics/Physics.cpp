@@ -39,4 +39,4 @@ void Physics::SyncTransforms() {
     if (PhysicsWorld* world = PhysicsWorld::Current()) world->SyncTransforms();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -72,4 +72,4 @@ public:
     static void SyncTransforms();
 };
 
-} // namespace engine
+}  // namespace engine

@@ -42,8 +42,7 @@ std::unique_ptr<btConvexShape> MakeBulletShape(const ColliderShape& shape) {
         box->setMargin(std::min(btScalar(0.04), half.minAxis() > 0 ? half[half.minAxis()] * btScalar(0.2) : kMinSize));
         return box;
     }
-    case ColliderShape::Kind::Sphere:
-        return std::make_unique<btSphereShape>(std::max(shape.radius, kMinSize));
+    case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(shape.radius, kMinSize));
     case ColliderShape::Kind::Capsule:
         return std::make_unique<btCapsuleShape>(std::max(shape.radius, kMinSize), 2 * shape.halfHeight);
     }
@@ -103,16 +102,16 @@ struct SweepHit : btCollisionWorld::ClosestConvexResultCallback {
         return ClosestConvexResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? result.m_hitNormalLocal
-                                         : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                               result.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? result.m_hitNormalLocal
+                          : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         // Already touching and moving away or along the surface: not a hit.
         if (n.dot(motion) >= -1e-6f * motion.length()) return m_closestHitFraction;
         return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
     }
 };
 
-} // namespace
+}  // namespace
 
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration configuration;
@@ -343,8 +342,7 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     const glm::vec3 end = origin + ray.direction * ray.nearest;
     const glm::vec3 lo = glm::min(origin, end);
     const glm::vec3 hi = glm::max(origin, end);
-    const bool sharedHolds = m_sharedVersion == m_targetsVersion &&
-                             glm::all(glm::greaterThanEqual(lo, m_sharedMin)) &&
+    const bool sharedHolds = m_sharedVersion == m_targetsVersion && glm::all(glm::greaterThanEqual(lo, m_sharedMin)) &&
                              glm::all(glm::lessThanEqual(hi, m_sharedMax));
     if (sharedHolds) {
         CastThroughShared(ray);
@@ -500,21 +498,25 @@ void PhysicsWorld::LinecastFan(glm::vec3 from, std::span<const glm::vec3> ends, 
     RaycastFan(from, m_fanLines, hits);
 }
 
-bool PhysicsWorld::SweepCapsule(const Collider& self, glm::vec3 from, glm::vec3 to, float& fraction, glm::vec3& normal) {
+bool PhysicsWorld::SweepCapsule(const Collider& self, glm::vec3 from, glm::vec3 to, float& fraction,
+                                glm::vec3& normal) {
     if (!self.m_bulletShape || from == to) return false;
     SyncIfStale();
     btVector3 start = ToBullet(from);
     btVector3 end = ToBullet(to);
     SweepHit sweep(self.m_object.get(), start, end);
     btQuaternion upright = btQuaternion::getIdentity();
-    m_bullet->world.convexSweepTest(self.m_bulletShape.get(), btTransform(upright, start), btTransform(upright, end), sweep);
+    m_bullet->world.convexSweepTest(self.m_bulletShape.get(), btTransform(upright, start), btTransform(upright, end),
+                                    sweep);
     if (!sweep.hasHit()) return false;
     fraction = sweep.m_closestHitFraction;
     normal = ToGlm(sweep.m_hitNormalWorld);
     return true;
 }
 
-void PhysicsWorld::DrawLine(glm::vec3 from, glm::vec3 to, glm::vec4 colour) { m_debugLines.push_back({from, to, colour}); }
+void PhysicsWorld::DrawLine(glm::vec3 from, glm::vec3 to, glm::vec4 colour) {
+    m_debugLines.push_back({from, to, colour});
+}
 
 // ---- the frame ----
 
@@ -573,4 +575,4 @@ void PhysicsWorld::EndFrame() {
     m_stale = true;
 }
 
-} // namespace engine
+}  // namespace engine

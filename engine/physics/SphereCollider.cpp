@@ -22,4 +22,4 @@ ColliderShape SphereCollider::ScaledShape(glm::vec3 lossyScale) const {
     return shape;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -14,4 +14,4 @@ public:
     float radius = 0.5f;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -14,7 +14,7 @@ Collider* Lookup(const Triggers::ColliderMap& colliders, uint64_t id) {
     return it == colliders.end() ? nullptr : it->second;
 }
 
-} // namespace
+}  // namespace
 
 void TellObject(Collider& self, Callback callback, Collider& other) {
     GameObject& object = self.gameObject();
@@ -33,10 +33,12 @@ void Triggers::Step(std::vector<TriggerPair>& overlaps, const ColliderMap& colli
 
     m_events.clear();
     for (const TriggerPair& old : m_pairs) {
-        if (!std::binary_search(overlaps.begin(), overlaps.end(), old)) m_events.push_back({old, Callback::OnTriggerExit});
+        if (!std::binary_search(overlaps.begin(), overlaps.end(), old))
+            m_events.push_back({old, Callback::OnTriggerExit});
     }
     for (const TriggerPair& now : overlaps) {
-        if (!std::binary_search(m_pairs.begin(), m_pairs.end(), now)) m_events.push_back({now, Callback::OnTriggerEnter});
+        if (!std::binary_search(m_pairs.begin(), m_pairs.end(), now))
+            m_events.push_back({now, Callback::OnTriggerEnter});
         m_events.push_back({now, Callback::OnTriggerStay});
     }
     m_pairs.assign(overlaps.begin(), overlaps.end());
@@ -74,4 +76,4 @@ void Triggers::Deliver(const Event& event, const ColliderMap& colliders) {
     TellObject(*second, event.callback, *first);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -43,7 +43,7 @@ private:
     };
     void Deliver(const Event& event, const ColliderMap& colliders);
 
-    std::vector<TriggerPair> m_pairs;  // sorted, as of the last step
+    std::vector<TriggerPair> m_pairs;    // sorted, as of the last step
     std::vector<TriggerPair> m_leaving;  // reused by Forget
     std::vector<Event> m_events;
 };
@@ -51,4 +51,4 @@ private:
 // Tells every behaviour of self's object (when it is active) about other.
 void TellObject(Collider& self, Callback callback, Collider& other);
 
-} // namespace engine
+}  // namespace engine

@@ -16,8 +16,9 @@ std::string ForThisGl(const char* source) {
     std::string text = source;
     const std::string desktop = "#version 330 core";
     if (text.rfind(desktop, 0) == 0) {
-        text.replace(0, desktop.size(), "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                        "precision highp sampler2DShadow;");
+        text.replace(0, desktop.size(),
+                     "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                     "precision highp sampler2DShadow;");
     }
     return text;
 }
@@ -104,10 +105,10 @@ std::vector<uint8_t> Offscreen::ReadPixels(int w, int h) {
     size_t row = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> flipped(pixels.size());
     for (int y = 0; y < h; ++y) {
-        std::memcpy(flipped.data() + row * static_cast<size_t>(y),
-                    pixels.data() + row * static_cast<size_t>(h - 1 - y), row);
+        std::memcpy(flipped.data() + row * static_cast<size_t>(y), pixels.data() + row * static_cast<size_t>(h - 1 - y),
+                    row);
     }
     return flipped;
 }
 
-} // namespace engine::gl
+}  // namespace engine::gl

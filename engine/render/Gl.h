@@ -37,4 +37,4 @@ private:
     int m_w = 0, m_h = 0;
 };
 
-} // namespace engine::gl
+}  // namespace engine::gl

@@ -120,4 +120,4 @@ bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>&
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -16,4 +16,4 @@ std::vector<uint8_t> EncodePng(int w, int h, const std::vector<uint8_t>& rgba);
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
 uint32_t Adler32(const uint8_t* data, size_t size);
 
-} // namespace engine
+}  // namespace engine

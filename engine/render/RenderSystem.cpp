@@ -19,9 +19,9 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/view/ViewWorld.h"
 #include "engine/render/Png.h"
 #include "engine/render/UiRenderer.h"
+#include "engine/view/ViewWorld.h"
 
 namespace engine {
 
@@ -123,7 +123,7 @@ std::string OfferedGlVersion(SDL_Window* window) {
     return version;
 }
 
-} // namespace
+}  // namespace
 
 bool RenderSystem::OpenWindow() {
     Input::ConfigureSdlHints();
@@ -147,16 +147,18 @@ bool RenderSystem::OpenWindow() {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (m_fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const EngineOptions& options = m_engine.options();
-    m_window = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.windowWidth, 64),
-                                std::max(options.windowHeight, 64), flags);
+    m_window = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(options.windowWidth, 64), std::max(options.windowHeight, 64), flags);
     if (!m_window) {
-        m_failure = "this game needs a window with OpenGL 3.3, and the display gave none (" + std::string(SDL_GetError()) + ")";
+        m_failure =
+            "this game needs a window with OpenGL 3.3, and the display gave none (" + std::string(SDL_GetError()) + ")";
         return false;
     }
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
         std::string offered = OfferedGlVersion(m_window);
-        m_failure = "this game needs OpenGL 3.3; your display offers " + (offered.empty() ? std::string("no OpenGL") : offered);
+        m_failure =
+            "this game needs OpenGL 3.3; your display offers " + (offered.empty() ? std::string("no OpenGL") : offered);
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
         return false;
@@ -306,4 +308,4 @@ std::vector<std::string> RenderSystem::Overlay() const {
     return lines;
 }
 
-} // namespace engine
+}  // namespace engine

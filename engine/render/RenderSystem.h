@@ -98,4 +98,4 @@ private:
     float m_frameMilliseconds = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -9,12 +9,12 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SceneShaders.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/view/Camera.h"
 #include "engine/view/Light.h"
 #include "engine/view/MeshFilter.h"
 #include "engine/view/MeshRenderer.h"
-#include "engine/render/SceneShaders.h"
-#include "engine/render/ShadowFit.h"
 #include "engine/view/ViewWorld.h"
 
 namespace engine {
@@ -43,7 +43,8 @@ glm::vec3 AxisLengths(const glm::mat4& m) {
     return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
 }
 
-template <class Vertex> void Bounds(const std::vector<Vertex>& vertices, glm::vec3& lo, glm::vec3& hi) {
+template <class Vertex>
+void Bounds(const std::vector<Vertex>& vertices, glm::vec3& lo, glm::vec3& hi) {
     lo = hi = vertices.empty() ? glm::vec3(0) : vertices[0].position;
     for (const Vertex& v : vertices) {
         lo = glm::min(lo, v.position);
@@ -57,14 +58,16 @@ void SetMatrix(GLuint program, const char* name, const glm::mat4& m) {
     glUniformMatrix4fv(Uniform(program, name), 1, GL_FALSE, glm::value_ptr(m));
 }
 
-void SetVec3(GLuint program, const char* name, glm::vec3 v) { glUniform3fv(Uniform(program, name), 1, glm::value_ptr(v)); }
+void SetVec3(GLuint program, const char* name, glm::vec3 v) {
+    glUniform3fv(Uniform(program, name), 1, glm::value_ptr(v));
+}
 
 // A striding figure bobs and swings its arms, a working one hammers, a resting one breathes.
 struct FigurePose {
-    float lift = 0;       // of the whole figure, in parts of its height
-    float breathe = 1;    // body width factor
-    float armSwing = 0;   // degrees, left arm forward; the right one opposite
-    float armReach = 0;   // degrees, both arms forward
+    float lift = 0;      // of the whole figure, in parts of its height
+    float breathe = 1;   // body width factor
+    float armSwing = 0;  // degrees, left arm forward; the right one opposite
+    float armReach = 0;  // degrees, both arms forward
 };
 
 FigurePose PoseFor(const Animator* animator) {
@@ -84,9 +87,7 @@ FigurePose PoseFor(const Animator* animator) {
     return pose;
 }
 
-bool IsCharacter(const GameObject& object) {
-    return object.GetComponent<Animator>() != nullptr;
-}
+bool IsCharacter(const GameObject& object) { return object.GetComponent<Animator>() != nullptr; }
 
 // The character a capsule draws: its own object, or the parent it is the body of (prefabs
 // keep the body on a child so it stands on the floor while the agent sits at the feet).
@@ -158,9 +159,11 @@ Renderer::Renderer() {
     glBindVertexArray(m_lineVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, colour)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, colour)));
     glBindVertexArray(0);
 }
 
@@ -188,15 +191,17 @@ Renderer::GpuMesh Renderer::Upload(const MeshData& data) {
     glGenBuffers(1, &mesh.ebo);
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glBindVertexArray(0);
     mesh.count = static_cast<GLsizei>(data.indices.size());
     mesh.capacity = data.vertices.size();
@@ -213,11 +218,14 @@ void Renderer::UploadDynamic(DynamicMesh& mesh, const std::vector<FlatVertex>& v
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                              reinterpret_cast<void*>(offsetof(FlatVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                              reinterpret_cast<void*>(offsetof(FlatVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                              reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
         glBindVertexArray(0);
     }
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -288,8 +296,17 @@ void Renderer::Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::m
     glm::vec3 centre = glm::vec3(model * glm::vec4((mesh->lo + mesh->hi) / 2.0f, 1));
     glm::vec3 half = (mesh->hi - mesh->lo) / 2.0f, reach(0);
     for (int i = 0; i < 3; ++i) reach += glm::abs(glm::vec3(model[i])) * half[i];
-    Item item{mesh, shadowMesh ? shadowMesh : mesh, model, colour, emissive, twoSided, mesh->viewShaded, m_pushStill,
-              glm::length(glm::vec3(model[3]) - eye), centre - reach, centre + reach};
+    Item item{mesh,
+              shadowMesh ? shadowMesh : mesh,
+              model,
+              colour,
+              emissive,
+              twoSided,
+              mesh->viewShaded,
+              m_pushStill,
+              glm::length(glm::vec3(model[3]) - eye),
+              centre - reach,
+              centre + reach};
     if (colour.a < 0.999f) {
         item.twoSided = true;
         m_translucent.push_back(item);
@@ -307,7 +324,8 @@ void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float e
     const GameObject* owner = FigureOwner(renderer);
     FigurePose pose = PoseFor(owner ? owner->GetComponent<Animator>() : nullptr);
     glm::mat4 root = glm::translate(renderer.transform().localToWorldMatrix(), {0, pose.lift * h, 0});
-    auto part = [&](const char* shape, glm::vec3 centre, glm::vec3 scale, glm::vec4 c, const glm::mat4* pivot = nullptr) {
+    auto part = [&](const char* shape, glm::vec3 centre, glm::vec3 scale, glm::vec4 c,
+                    const glm::mat4* pivot = nullptr) {
         glm::mat4 m = pivot ? *pivot : root;
         m = glm::scale(glm::translate(m, centre), scale);
         Push(ShapeMesh(shape, AxisLengths(m)), ShapeMesh(shape, glm::vec3(0)), m, c, emissive, false, eye);
@@ -321,11 +339,13 @@ void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float e
     // The body runs from the feet up into the head's lower half: no gap at the neck.
     float bodyTop = headCentre.y - head * 0.2f;
     float bodyHeight = bodyTop + 0.5f * h;
-    part("capsule", {0, bodyTop - bodyHeight / 2, 0}, {w * 0.78f * pose.breathe, bodyHeight / 2, w * 0.6f * pose.breathe}, colour);
+    part("capsule", {0, bodyTop - bodyHeight / 2, 0},
+         {w * 0.78f * pose.breathe, bodyHeight / 2, w * 0.6f * pose.breathe}, colour);
 
     part("sphere", headCentre, glm::vec3(head), skin);
     // A cap in the body's colour reads from above; nose and visor show the facing.
-    part("sphere", headCentre + glm::vec3(0, head * 0.18f, -head * 0.05f), {head * 1.04f, head * 0.7f, head * 1.04f}, shade);
+    part("sphere", headCentre + glm::vec3(0, head * 0.18f, -head * 0.05f), {head * 1.04f, head * 0.7f, head * 1.04f},
+         shade);
     part("box", headCentre + glm::vec3(0, -head * 0.05f, head * 0.5f), {head * 0.2f, head * 0.2f, head * 0.34f}, skin);
     part("box", headCentre + glm::vec3(0, head * 0.12f, head * 0.4f), {head * 0.75f, head * 0.16f, head * 0.22f}, dark);
 
@@ -364,10 +384,12 @@ void Renderer::AddRenderer(const MeshRenderer& renderer, const SceneLook& sceneL
         return;
     }
     const GpuMesh* shadowMesh = renderer.shape == "sphere" ? &m_shadowSphere : ShapeMesh(renderer.shape, glm::vec3(0));
-    Push(ShapeMesh(renderer.shape, AxisLengths(model)), shadowMesh, model, look.color, look.emissive, renderer.shape == "plane", eye);
+    Push(ShapeMesh(renderer.shape, AxisLengths(model)), shadowMesh, model, look.color, look.emissive,
+         renderer.shape == "plane", eye);
 }
 
-void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>& renderers, const SceneLook& look, glm::vec3 eye) {
+void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>& renderers, const SceneLook& look,
+                            glm::vec3 eye) {
     m_opaque.clear();
     m_translucent.clear();
     m_boundsMin = glm::vec3(1e30f);
@@ -394,7 +416,8 @@ void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>
     m_drawnObjects = static_cast<int>(m_opaque.size() + m_translucent.size());
 }
 
-Renderer::Lighting Renderer::GatherLights(const Scene& scene, const std::vector<Light*>& lights, const SceneLighting& settings) const {
+Renderer::Lighting Renderer::GatherLights(const Scene& scene, const std::vector<Light*>& lights,
+                                          const SceneLighting& settings) const {
     Lighting l;
     static_cast<SceneLighting&>(l) = settings;
     bool haveSun = false;
@@ -412,7 +435,8 @@ Renderer::Lighting Renderer::GatherLights(const Scene& scene, const std::vector<
         int i = l.pointCount++;
         l.pointPos[i] = glm::vec4(light->transform().position(), std::max(light->range, 0.01f));
         l.shortestRange = std::min(l.shortestRange, l.pointPos[i].w);
-        float cosHalf = light->kind == "spot" ? std::cos(glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) / 2)) : -2.0f;
+        float cosHalf =
+            light->kind == "spot" ? std::cos(glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) / 2)) : -2.0f;
         l.pointColour[i] = glm::vec4(colour, cosHalf);
         l.pointDir[i] = light->transform().forward();
     }
@@ -466,7 +490,8 @@ void Renderer::DrawShadows(const ShadowView& shadow) {
     if (!stillChanged && m_movingCasters.empty() && m_mapIsStill) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_stillFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFbo);
-    glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
     DrawCasters(shadow, m_movingCasters);
     m_mapIsStill = m_movingCasters.empty();
@@ -550,7 +575,8 @@ void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* came
     float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     if (camera) m_viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
     ShadowView shadow;
-    if (camera) shadow = FitShadowView(m_viewProj, m_boundsMin, m_boundsMax, light.towardsSun, kShadowReach, kShadowMapSize);
+    if (camera)
+        shadow = FitShadowView(m_viewProj, m_boundsMin, m_boundsMax, light.towardsSun, kShadowReach, kShadowMapSize);
     if (camera) DrawShadows(shadow);
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -606,7 +632,8 @@ void Renderer::DrawLines(const std::vector<LineVertex>& lines) {
     glBindBuffer(GL_ARRAY_BUFFER, m_lineVbo);
     if (lines.size() > m_lineCapacity) {
         m_lineCapacity = lines.size() * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_lineCapacity * sizeof(LineVertex)), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_lineCapacity * sizeof(LineVertex)), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(lines.size() * sizeof(LineVertex)), lines.data());
     glUseProgram(m_lineProgram);
@@ -619,4 +646,4 @@ void Renderer::DrawLines(const std::vector<LineVertex>& lines) {
     glBindVertexArray(0);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -59,7 +59,7 @@ private:
         size_t capacity = 0;  // vertices the buffer holds
         bool indexed = false;
         bool viewShaded = false;  // shaded from its texture coordinates (MeshFilter.h)
-        glm::vec3 lo{0}, hi{0};  // bounds of the vertices
+        glm::vec3 lo{0}, hi{0};   // bounds of the vertices
     };
     struct DynamicMesh {
         GpuMesh gpu;
@@ -74,15 +74,15 @@ private:
         float emissive;
         bool twoSided;
         bool viewShaded;
-        bool still;  // has not moved for a while: casts into the shadow map's still layer
-        float distance;  // from the camera, for sorting the translucent ones
+        bool still;        // has not moved for a while: casts into the shadow map's still layer
+        float distance;    // from the camera, for sorting the translucent ones
         glm::vec3 lo, hi;  // bounds in the world
     };
     struct Lighting;
     struct Motion {
         uint64_t version = 0;
         glm::vec3 size{0};
-        uint64_t since = 0;      // frame it last moved
+        uint64_t since = 0;  // frame it last moved
         uint64_t seenFrame = 0;
     };
 
@@ -93,10 +93,12 @@ private:
     const GpuMesh* ShapeMesh(const std::string& shape, glm::vec3 worldSize);
     const GpuMesh* FilterMesh(const MeshRenderer& renderer);
 
-    void CollectItems(const Scene& scene, const std::vector<MeshRenderer*>& renderers, const SceneLook& look, glm::vec3 eye);
+    void CollectItems(const Scene& scene, const std::vector<MeshRenderer*>& renderers, const SceneLook& look,
+                      glm::vec3 eye);
     void AddRenderer(const MeshRenderer& renderer, const SceneLook& look, glm::vec3 eye);
     void AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float emissive, glm::vec3 eye);
-    void Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided, glm::vec3 eye);
+    void Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::mat4& model, glm::vec4 colour, float emissive,
+              bool twoSided, glm::vec3 eye);
     Lighting GatherLights(const Scene& scene, const std::vector<Light*>& lights, const SceneLighting& settings) const;
     bool HeldStill(const MeshRenderer& renderer);
     void DrawShadows(const ShadowView& shadow);
@@ -117,17 +119,17 @@ private:
     GLuint m_lineVao = 0, m_lineVbo = 0;
     size_t m_lineCapacity = 0;
     std::unordered_map<std::string, GpuMesh> m_shapes;
-    GpuMesh m_shadowSphere;  // coarser: what a sphere casts
+    GpuMesh m_shadowSphere;                                // coarser: what a sphere casts
     std::map<std::tuple<int, int, int>, GpuMesh> m_grids;  // boxes and planes by their cells
-    std::unordered_map<uint64_t, DynamicMesh> m_dynamic;  // by object id
+    std::unordered_map<uint64_t, DynamicMesh> m_dynamic;   // by object id
     std::vector<FlatVertex> m_flatScratch;
     std::vector<Item> m_opaque, m_translucent;
     glm::vec3 m_boundsMin{0}, m_boundsMax{0};
     glm::mat4 m_viewProj{1};
     float m_lightingCell = 2;  // metres, this frame
-    float m_ground = 0;  // the top of the lowest opaque surface, this frame
+    float m_ground = 0;        // the top of the lowest opaque surface, this frame
     uint64_t m_frame = 0;
     int m_drawnObjects = 0;
 };
 
-} // namespace engine
+}  // namespace engine

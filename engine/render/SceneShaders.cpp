@@ -147,4 +147,4 @@ std::string ViewShaded(const char* source) {
     return text.insert(line == std::string::npos ? text.size() : line + 1, "#define VIEW_SHADED\n");
 }
 
-} // namespace engine::shaders
+}  // namespace engine::shaders

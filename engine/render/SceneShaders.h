@@ -24,4 +24,4 @@ extern const char* const kLineFragment;
 // The source with VIEW_SHADED defined after its #version line.
 std::string ViewShaded(const char* source);
 
-} // namespace engine::shaders
+}  // namespace engine::shaders

@@ -108,8 +108,8 @@ Corners BoxCorners(glm::vec3 lo, glm::vec3 hi) {
 
 }  // namespace
 
-ShadowView FitShadowView(const glm::mat4& cameraViewProj, glm::vec3 boundsMin, glm::vec3 boundsMax, glm::vec3 towardsSun,
-                         float reach, int mapSize) {
+ShadowView FitShadowView(const glm::mat4& cameraViewProj, glm::vec3 boundsMin, glm::vec3 boundsMax,
+                         glm::vec3 towardsSun, float reach, int mapSize) {
     ShadowView result;
     if (boundsMin.x > boundsMax.x || mapSize <= 0) return result;
     glm::vec3 sun = glm::normalize(towardsSun);
@@ -143,12 +143,12 @@ ShadowView FitShadowView(const glm::mat4& cameraViewProj, glm::vec3 boundsMin, g
     float texel = side / static_cast<float>(mapSize);
     float step = std::max(std::floor(kCentreStep / texel), 1.0f) * texel;
     glm::vec2 centre = glm::round((lo + hi) / 2.0f / step) * step;
-    glm::mat4 projection = glm::ortho(centre.x - side / 2, centre.x + side / 2, centre.y - side / 2, centre.y + side / 2,
-                                      nearest - kMargin, farthest + kMargin);
+    glm::mat4 projection = glm::ortho(centre.x - side / 2, centre.x + side / 2, centre.y - side / 2,
+                                      centre.y + side / 2, nearest - kMargin, farthest + kMargin);
     result.viewProj = projection * view;
     result.side = side;
     result.empty = false;
     return result;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -14,11 +14,11 @@ namespace engine {
 
 struct ShadowView {
     glm::mat4 viewProj{1};
-    float side = 0;      // of the square the map covers, metres
-    bool empty = true;   // the camera sees none of the bounds: nothing to shadow
+    float side = 0;     // of the square the map covers, metres
+    bool empty = true;  // the camera sees none of the bounds: nothing to shadow
 };
 
-ShadowView FitShadowView(const glm::mat4& cameraViewProj, glm::vec3 boundsMin, glm::vec3 boundsMax, glm::vec3 towardsSun,
-                         float reach, int mapSize);
+ShadowView FitShadowView(const glm::mat4& cameraViewProj, glm::vec3 boundsMin, glm::vec3 boundsMax,
+                         glm::vec3 towardsSun, float reach, int mapSize);
 
-} // namespace engine
+}  // namespace engine

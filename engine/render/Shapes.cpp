@@ -149,7 +149,8 @@ glm::ivec3 GridCells(glm::vec3 worldSize, float cellSize, int maxCells) {
 }
 
 void FlattenMesh(const std::vector<glm::vec3>& vertices, const std::vector<glm::vec3>& normals,
-                 const std::vector<glm::vec2>& uv, const std::vector<int32_t>& triangles, std::vector<FlatVertex>& out) {
+                 const std::vector<glm::vec2>& uv, const std::vector<int32_t>& triangles,
+                 std::vector<FlatVertex>& out) {
     out.clear();
     auto count = static_cast<int32_t>(vertices.size());
     bool ownNormals = normals.size() == vertices.size();
@@ -167,4 +168,4 @@ void FlattenMesh(const std::vector<glm::vec3>& vertices, const std::vector<glm::
     }
 }
 
-} // namespace engine
+}  // namespace engine

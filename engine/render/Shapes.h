@@ -44,4 +44,4 @@ struct FlatVertex {
 void FlattenMesh(const std::vector<glm::vec3>& vertices, const std::vector<glm::vec3>& normals,
                  const std::vector<glm::vec2>& uv, const std::vector<int32_t>& triangles, std::vector<FlatVertex>& out);
 
-} // namespace engine
+}  // namespace engine

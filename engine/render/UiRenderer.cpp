@@ -135,11 +135,14 @@ UiRenderer::UiRenderer() {
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ebo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
     ImGui::SetCurrentContext(previous ? previous : m_context);
 }
@@ -207,7 +210,8 @@ void UiRenderer::DrawOverlay(ImDrawList& list, const std::vector<std::string>& o
     const float pixels = 18;
     float width = 0;
     for (auto& line : overlay) width = std::max(width, m_regular->CalcTextSizeA(pixels, 1e9f, 0, line.c_str()).x);
-    list.AddRectFilled({6, 6}, {18 + width, 14 + pixels * 1.2f * static_cast<float>(overlay.size())}, IM_COL32(0, 0, 0, 160), 6);
+    list.AddRectFilled({6, 6}, {18 + width, 14 + pixels * 1.2f * static_cast<float>(overlay.size())},
+                       IM_COL32(0, 0, 0, 160), 6);
     float y = 10;
     for (auto& line : overlay) {
         list.AddText(m_regular, pixels, {12, y}, IM_COL32(235, 240, 200, 255), line.c_str());
@@ -232,8 +236,8 @@ void UiRenderer::RenderDrawData(const ImDrawData& data, int width, int height) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ebo);
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList& list = *data.CmdLists[n];
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size * sizeof(ImDrawVert)), list.VtxBuffer.Data,
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size * sizeof(ImDrawVert)),
+                     list.VtxBuffer.Data, GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size * sizeof(ImDrawIdx)),
                      list.IdxBuffer.Data, GL_STREAM_DRAW);
         for (const ImDrawCmd& cmd : list.CmdBuffer) {
@@ -253,4 +257,4 @@ void UiRenderer::RenderDrawData(const ImDrawData& data, int width, int height) {
     glBindVertexArray(0);
 }
 
-} // namespace engine
+}  // namespace engine

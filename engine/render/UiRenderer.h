@@ -47,4 +47,4 @@ private:
     GLuint m_vao = 0, m_vbo = 0, m_ebo = 0;
 };
 
-} // namespace engine
+}  // namespace engine

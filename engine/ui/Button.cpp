@@ -57,9 +57,6 @@ Json FieldCodec<ButtonCall>::Write(const ButtonCall& call) {
     return out;
 }
 
-TIPTOE_REGISTER(Button) {
-    registry.Type<Button>("Button")
-        .Field("onClick", &Button::onClick);
-}
+TIPTOE_REGISTER(Button) { registry.Type<Button>("Button").Field("onClick", &Button::onClick); }
 
-} // namespace engine
+}  // namespace engine

@@ -40,4 +40,4 @@ struct FieldCodec<ButtonCall> {
     static Json Write(const ButtonCall& call);
 };
 
-} // namespace engine
+}  // namespace engine

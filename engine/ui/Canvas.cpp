@@ -5,9 +5,6 @@
 
 namespace engine {
 
-TIPTOE_REGISTER(Canvas) {
-    registry.Type<Canvas>("Canvas")
-        .Field("sortOrder", &Canvas::sortOrder);
-}
+TIPTOE_REGISTER(Canvas) { registry.Type<Canvas>("Canvas").Field("sortOrder", &Canvas::sortOrder); }
 
-} // namespace engine
+}  // namespace engine

@@ -13,4 +13,4 @@ public:
     int32_t sortOrder = 0;
 };
 
-} // namespace engine
+}  // namespace engine

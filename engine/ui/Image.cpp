@@ -11,9 +11,7 @@ namespace engine {
 
 bool Image::IsSprite(std::string_view name) { return sprites::Has(name); }
 
-void Image::SetFillAmount(float amount) {
-    m_fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
-}
+void Image::SetFillAmount(float amount) { m_fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f); }
 
 TIPTOE_REGISTER(Image) {
     registry.Type<Image>("Image")
@@ -22,8 +20,8 @@ TIPTOE_REGISTER(Image) {
             "sprite", [](const Image& i) { return i.sprite; },
             [](Image& i, std::string name) {
                 if (!Image::IsSprite(name)) {
-                    throw FieldError("wanted a sprite name (\"\", \"rounded\", \"circle\", ...), found \"" +
-                                     name + "\"");
+                    throw FieldError("wanted a sprite name (\"\", \"rounded\", \"circle\", ...), found \"" + name +
+                                     "\"");
                 }
                 i.sprite = std::move(name);
             })
@@ -38,4 +36,4 @@ TIPTOE_REGISTER(Image) {
             });
 }
 
-} // namespace engine
+}  // namespace engine

@@ -32,4 +32,4 @@ private:
     float m_fillAmount = 1;
 };
 
-} // namespace engine
+}  // namespace engine

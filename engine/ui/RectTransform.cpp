@@ -14,4 +14,4 @@ TIPTOE_REGISTER(RectTransform) {
         .Field("size", &RectTransform::size);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -29,4 +29,4 @@ public:
     glm::vec2 size{100, 100};
 };
 
-} // namespace engine
+}  // namespace engine

@@ -42,7 +42,9 @@ struct Entry {
 std::vector<Entry>& Catalogue() {
     static std::vector<Entry> entries = [] {
         std::vector<Entry> e;
-        e.push_back({"", [](ImDrawList& l, UiRect r, glm::vec4 c) { l.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, Colour(c)); }});
+        e.push_back({"", [](ImDrawList& l, UiRect r, glm::vec4 c) {
+                         l.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, Colour(c));
+                     }});
         e.push_back({"rounded", [](ImDrawList& l, UiRect r, glm::vec4 c) {
                          l.AddRectFilled({r.x, r.y}, {r.x + r.w, r.y + r.h}, Colour(c), std::min(r.w, r.h) * 0.25f);
                      }});
@@ -115,9 +117,7 @@ void Draw(ImDrawList& list, std::string_view name, UiRect rect, glm::vec4 colour
 
 unsigned int Packed(glm::vec4 colour) { return Colour(colour); }
 
-Frame Square(UiRect r) {
-    return {{r.x + r.w / 2, r.y + r.h / 2}, std::min(r.w, r.h)};
-}
+Frame Square(UiRect r) { return {{r.x + r.w / 2, r.y + r.h / 2}, std::min(r.w, r.h)}; }
 
 // White on dark colours, near black on light ones: the marks inside a filled sprite.
 glm::vec4 Contrast(glm::vec4 c) {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <imgui.h>
+#include <glm/glm.hpp>
 
 #include "engine/ui/UiLayout.h"
 

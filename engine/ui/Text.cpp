@@ -20,4 +20,4 @@ TIPTOE_REGISTER(Text) {
             });
 }
 
-} // namespace engine
+}  // namespace engine

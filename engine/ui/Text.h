@@ -20,4 +20,4 @@ public:
     std::string align = "left";  // "left", "center" or "right"
 };
 
-} // namespace engine
+}  // namespace engine

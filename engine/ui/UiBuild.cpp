@@ -25,4 +25,4 @@ Text& AddText(GameObject& object, std::string text, float size, glm::vec4 colour
     return t;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -18,4 +18,4 @@ RectTransform& Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMa
                      glm::vec2 size);
 Text& AddText(GameObject& object, std::string text, float size, glm::vec4 colour, std::string align);
 
-} // namespace engine
+}  // namespace engine

@@ -123,4 +123,4 @@ std::optional<glm::vec2> ButtonCenter(const Scene& scene, const GameObject& obje
     return std::nullopt;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -66,4 +66,4 @@ Button* HitTestButton(const std::vector<UiElement>& layout, glm::vec2 point);
 // the object is not laid out as UI (inactive, not under a canvas, nothing to show).
 std::optional<glm::vec2> ButtonCenter(const Scene& scene, const GameObject& object);
 
-} // namespace engine
+}  // namespace engine

@@ -74,4 +74,4 @@ bool UiSystem::PressButton(GameObject& object) {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

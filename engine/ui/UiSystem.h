@@ -33,9 +33,9 @@ private:
     void Release();
 
     Engine& m_engine;
-    bool m_touchTaken = false;      // the current touch began on a button
-    uint64_t m_capturedId = 0;      // object of the button that took it; 0 for none
-    uint64_t m_clickedId = 0;       // released over its button this frame: clicks after Update
+    bool m_touchTaken = false;  // the current touch began on a button
+    uint64_t m_capturedId = 0;  // object of the button that took it; 0 for none
+    uint64_t m_clickedId = 0;   // released over its button this frame: clicks after Update
 };
 
-} // namespace engine
+}  // namespace engine

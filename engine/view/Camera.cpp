@@ -17,9 +17,7 @@ namespace engine {
 
 namespace {
 
-float Aspect(glm::vec2 screen) {
-    return screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f;
-}
+float Aspect(glm::vec2 screen) { return screen.y > 0 ? screen.x / screen.y : 16.0f / 9.0f; }
 
 }  // namespace
 
@@ -97,4 +95,4 @@ TIPTOE_REGISTER(Camera) {
         .Field("main", &Camera::isMain);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -40,11 +40,10 @@ protected:
     void OnDestroy() override;
 
 public:
-
     float fov = 60;  // vertical, degrees
     float near = 0.1f;
     float far = 200;
     bool isMain = true;  // the field "main"
 };
 
-} // namespace engine
+}  // namespace engine

@@ -30,4 +30,4 @@ TIPTOE_REGISTER(Light) {
         .Field("spotAngle", &Light::spotAngle);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -28,4 +28,4 @@ protected:
     void OnDestroy() override;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -17,14 +17,16 @@ void MeshFilter::SetMesh(std::vector<glm::vec3> newVertices, std::vector<int32_t
 namespace {
 
 // Set through properties so scene data and scenarios that write them are drawn anew.
-template <class T> auto Changing(std::vector<T> MeshFilter::*member) {
+template <class T>
+auto Changing(std::vector<T> MeshFilter::*member) {
     return [member](MeshFilter& m, std::vector<T> value) {
         m.*member = std::move(value);
         m.MarkChanged();
     };
 }
 
-template <class T> auto Reading(std::vector<T> MeshFilter::*member) {
+template <class T>
+auto Reading(std::vector<T> MeshFilter::*member) {
     return [member](const MeshFilter& m) { return m.*member; };
 }
 
@@ -38,4 +40,4 @@ TIPTOE_REGISTER(MeshFilter) {
         .Property<std::vector<int32_t>>("triangles", Reading(&MeshFilter::triangles), Changing(&MeshFilter::triangles));
 }
 
-} // namespace engine
+}  // namespace engine

@@ -40,4 +40,4 @@ private:
     uint64_t m_version = 1;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -43,4 +43,4 @@ TIPTOE_REGISTER(MeshRenderer) {
         .Field("figure", &MeshRenderer::figure);
 }
 
-} // namespace engine
+}  // namespace engine

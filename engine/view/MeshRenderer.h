@@ -41,4 +41,4 @@ protected:
     void OnDestroy() override;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -82,4 +82,4 @@ SurfaceLook SceneLook::Resolve(const MeshRenderer& renderer) const {
     return look;
 }
 
-} // namespace engine
+}  // namespace engine

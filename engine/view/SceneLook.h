@@ -54,4 +54,4 @@ struct SceneLook {
     std::unordered_map<std::string, Material> materials;
 };
 
-} // namespace engine
+}  // namespace engine

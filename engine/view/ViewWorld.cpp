@@ -54,4 +54,4 @@ void ViewWorld::SceneStarted(Scene& scene) {
     look(scene);
 }
 
-} // namespace engine
+}  // namespace engine

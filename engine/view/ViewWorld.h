@@ -43,7 +43,8 @@ public:
     void SceneStarted(Scene& scene) override;
 
 private:
-    template <class T> static void Join(std::vector<T*>& list, T* item) {
+    template <class T>
+    static void Join(std::vector<T*>& list, T* item) {
         if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
     }
 
@@ -56,4 +57,4 @@ private:
     uint64_t m_lookVersion = 0;
 };
 
-} // namespace engine
+}  // namespace engine

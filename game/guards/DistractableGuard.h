@@ -63,15 +63,15 @@ public:
     engine::Flowchart* Sound2Flowchart = nullptr;  // holds "Sound2Interacted"
 
 private:
-    bool ClockFixing = false;  // raised by clock work, for scene data to see
-    bool SoundFixing = false;  // the scene format's; the guard leaves it as loaded
+    bool ClockFixing = false;                 // raised by clock work, for scene data to see
+    bool SoundFixing = false;                 // the scene format's; the guard leaves it as loaded
     engine::CapsuleCollider* coll = nullptr;  // own capsule, taken in Start; widens once walking
 
 public:
-    engine::Transform* StartPos = nullptr;  // the guard's post
-    float ClockFactor = 0;                  // bar growth per second of clock work
-    float MusicFactor = 0;                  // bar growth per second of music-system work
-    engine::Image* EnemyImage = nullptr;    // the portrait, shown only while working
+    engine::Transform* StartPos = nullptr;      // the guard's post
+    float ClockFactor = 0;                      // bar growth per second of clock work
+    float MusicFactor = 0;                      // bar growth per second of music-system work
+    engine::Image* EnemyImage = nullptr;        // the portrait, shown only while working
     engine::Image* EnemyBluePortion = nullptr;  // the work bar
     engine::Image* EnemyBlackImage = nullptr;
     float SoundWorkingTimer = 0;  // seconds of work on a music system
@@ -130,10 +130,11 @@ struct GuardVariant {
     static constexpr MusicVariable kSound2{&DistractableGuard::Sound2Flowchart, "Sound2Flowchart", "Sound2Interacted"};
 };
 
-} // namespace guards
+}  // namespace guards
 
 template <class Guard>
-void DistractableGuard::RegisterFields(engine::TypeBuilder<Guard>& type, std::initializer_list<std::string_view> leftOut,
+void DistractableGuard::RegisterFields(engine::TypeBuilder<Guard>& type,
+                                       std::initializer_list<std::string_view> leftOut,
                                        std::initializer_list<std::string_view> optional) {
     auto field = [&](std::string_view name, auto member) {
         for (std::string_view out : leftOut) {

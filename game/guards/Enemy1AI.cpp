@@ -6,7 +6,7 @@ namespace {
 constexpr guards::MusicVariable kMusicResets[] = {guards::GuardVariant::kSound1};
 const guards::GuardVariant kVariant{.musicResets = kMusicResets};
 
-} // namespace
+}  // namespace
 
 Enemy1AI::Enemy1AI() : ThreeFlagGuard(kVariant) {}
 

@@ -16,9 +16,7 @@ TIPTOE_REGISTER(Enemy1Sight) {
         .Field("SightDist", &Enemy1Sight::SightDist);
 }
 
-void Enemy1Sight::Start() {
-    SightDist = 5.0f;
-}
+void Enemy1Sight::Start() { SightDist = 5.0f; }
 
 void Enemy1Sight::Update() {
     guards::CastSightFan(transform(), Height, SightDist, [this](int) { SawPlayer(); });

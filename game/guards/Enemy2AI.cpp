@@ -7,7 +7,7 @@ constexpr guards::MusicVariable kMusicResets[] = {guards::GuardVariant::kSound2}
 const guards::GuardVariant kVariant{
     .haltsAtDevice = true, .clockEnd = guards::ClockEnd::ClearAtOnce, .musicResets = kMusicResets};
 
-} // namespace
+}  // namespace
 
 Enemy2AI::Enemy2AI() : ThreeFlagGuard(kVariant) {}
 

@@ -10,7 +10,7 @@ class Animator;
 class Collider;
 class NavMeshAgent;
 class Transform;
-}
+}  // namespace engine
 
 class PatrolEnemyAI : public engine::Behaviour {
 protected:

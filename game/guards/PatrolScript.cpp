@@ -5,7 +5,7 @@ namespace {
 
 constexpr guards::PatrolVariant kVariant{guards::Advance::FirstStepOfEachVisit, true};
 
-} // namespace
+}  // namespace
 
 PatrolScript::PatrolScript() : WaypointPatrol(kVariant) {}
 

@@ -5,7 +5,7 @@ namespace {
 
 constexpr guards::PatrolVariant kVariant{guards::Advance::OnEntering, false};
 
-} // namespace
+}  // namespace
 
 PatrolScript1::PatrolScript1() : WaypointPatrol(kVariant) {}
 

@@ -11,9 +11,7 @@
 #include "engine/view/MeshRenderer.h"
 
 TIPTOE_REGISTER(SightAlert) {
-    registry.Type<SightAlert>("SightAlert")
-        .Field("label", &SightAlert::label)
-        .Operation("Raise", &SightAlert::Raise);
+    registry.Type<SightAlert>("SightAlert").Field("label", &SightAlert::label).Operation("Raise", &SightAlert::Raise);
 }
 
 namespace {
@@ -34,7 +32,7 @@ engine::MeshRenderer* ConeRenderer(engine::GameObject& object) {
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // Only the first sighting counts: every ray that sees the thief reports again each frame.
 void SightAlert::Raise() {

@@ -12,7 +12,7 @@
 namespace engine {
 class GameObject;
 class MeshRenderer;
-}
+}  // namespace engine
 
 class SightAlert : public engine::Behaviour {
 public:
@@ -24,14 +24,14 @@ protected:
     void Update() override;
 
 public:
-    std::string label;                     // how the lost screen names this guard
-    static inline std::string lastLabel;   // the guard that saw the thief last, for the lost screen
+    std::string label;                    // how the lost screen names this guard
+    static inline std::string lastLabel;  // the guard that saw the thief last, for the lost screen
     static constexpr float kBeatSeconds = 0.7f;
 
 private:
     TIPTOE_REGISTERED(SightAlert);
-    engine::GameObject* m_marker = nullptr;   // child "Alert", the "!"
-    engine::MeshRenderer* m_cone = nullptr;   // the renderer of the child holding the cone's mesh
+    engine::GameObject* m_marker = nullptr;  // child "Alert", the "!"
+    engine::MeshRenderer* m_cone = nullptr;  // the renderer of the child holding the cone's mesh
     glm::vec4 m_coneColor{0};
     bool m_raised = false;
 };

@@ -40,4 +40,4 @@ void CastSightFan(const engine::Transform& eye, float height, float sightDist, S
     }
 }
 
-} // namespace guards
+}  // namespace guards

@@ -12,7 +12,8 @@
 TIPTOE_REGISTER(SightReport) {
     registry.Type<SightReport>("SightReport")
         .Field("ReportText", &SightReport::ReportText)
-        .Field("ReportShadow", &SightReport::ReportShadow).Optional();
+        .Field("ReportShadow", &SightReport::ReportShadow)
+        .Optional();
 }
 
 void SightReport::Start() {

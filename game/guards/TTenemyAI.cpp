@@ -6,7 +6,7 @@ namespace {
 constexpr guards::MusicVariable kMusicResets[] = {guards::GuardVariant::kSound1, guards::GuardVariant::kSound2};
 const guards::GuardVariant kVariant{.musicResetLine = "LOL", .musicResets = kMusicResets};
 
-} // namespace
+}  // namespace
 
 TTenemyAI::TTenemyAI() : ThreeFlagGuard(kVariant) {}
 

@@ -17,9 +17,7 @@ void VisionCone::FixedUpdate() {
 }
 
 // The uncut sector goes straight into the holder, reusing its storage.
-void VisionCone::Cono() {
-    guards::BuildSector(angulo, rango, engine::Require(meshFilter, "meshFilter"));
-}
+void VisionCone::Cono() { guards::BuildSector(angulo, rango, engine::Require(meshFilter, "meshFilter")); }
 
 // Refills the holder's mesh in place: positions and uvs cut back, triangles kept.
 void VisionCone::areaMesh() {

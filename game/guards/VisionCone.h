@@ -32,7 +32,7 @@ private:
     glm::vec3 oldPosition{0};                  // pose at the last rebuild
     glm::quat oldRotation{0, 0, 0, 0};         // all zeros: the first step always rebuilds
     glm::vec3 oldScale{0};
-    std::vector<glm::vec3> initialPosition;    // the uncut sector, local space
+    std::vector<glm::vec3> initialPosition;  // the uncut sector, local space
     std::vector<glm::vec2> initialUV;
 
     void Cono();

@@ -21,7 +21,7 @@ struct RimLines {
     std::vector<glm::vec3> ends;
     std::vector<engine::RaycastHit> hits;
 } s_rim;
-} // namespace
+}  // namespace
 
 glm::vec2 SectorUV(glm::vec3 local, int rango) {
     const float size = 2.0f * static_cast<float>(rango);
@@ -56,13 +56,9 @@ void BuildSector(int angulo, int rango, engine::MeshFilter& mesh) {
     mesh.MarkChanged();
 }
 
-bool SameVector(glm::vec3 a, glm::vec3 b) {
-    return glm::length2(a - b) < 1e-10f;
-}
+bool SameVector(glm::vec3 a, glm::vec3 b) { return glm::length2(a - b) < 1e-10f; }
 
-bool SameRotation(glm::quat a, glm::quat b) {
-    return glm::dot(a, b) > 0.999999f;
-}
+bool SameRotation(glm::quat a, glm::quat b) { return glm::dot(a, b) > 0.999999f; }
 
 bool TakeMovedPose(const engine::Transform& cone, glm::vec3& oldPosition, glm::quat& oldRotation, glm::vec3& oldScale) {
     const glm::vec3 position = cone.position();
@@ -108,4 +104,4 @@ void CutSector(const engine::Transform& cone, const std::vector<glm::vec3>& init
     mesh.MarkChanged();
 }
 
-} // namespace guards
+}  // namespace guards

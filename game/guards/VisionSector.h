@@ -12,7 +12,7 @@
 namespace engine {
 class MeshFilter;
 class Transform;
-}
+}  // namespace engine
 
 namespace guards {
 
@@ -38,4 +38,4 @@ bool TakeMovedPose(const engine::Transform& cone, glm::vec3& oldPosition, glm::q
 void CutSector(const engine::Transform& cone, const std::vector<glm::vec3>& initialPosition,
                const std::vector<glm::vec2>& initialUV, int rango, engine::MeshFilter& mesh);
 
-} // namespace guards
+}  // namespace guards

@@ -34,7 +34,8 @@ void WaypointPatrol::OnTriggerStay(engine::Collider& other) {
 }
 
 void WaypointPatrol::OnTriggerExit(engine::Collider& other) {
-    if (m_variant.advance == guards::Advance::FirstStepOfEachVisit && other.gameObject().CompareTag("patrol")) counter = 0;
+    if (m_variant.advance == guards::Advance::FirstStepOfEachVisit && other.gameObject().CompareTag("patrol"))
+        counter = 0;
 }
 
 // Past the last waypoint the circuit starts again from the first.

@@ -15,7 +15,7 @@
 namespace engine {
 class Collider;
 class Transform;
-}
+}  // namespace engine
 
 namespace guards {
 
@@ -30,7 +30,7 @@ struct PatrolVariant {
     bool facesWaypoint;  // turns to the current waypoint every frame
 };
 
-} // namespace guards
+}  // namespace guards
 
 class WaypointPatrol : public engine::Behaviour {
 protected:
@@ -61,7 +61,8 @@ private:
 };
 
 template <class Patrol>
-void WaypointPatrol::RegisterFields(engine::TypeBuilder<Patrol>& type, std::initializer_list<std::string_view> leftOut) {
+void WaypointPatrol::RegisterFields(engine::TypeBuilder<Patrol>& type,
+                                    std::initializer_list<std::string_view> leftOut) {
     auto field = [&](std::string_view name, auto member) {
         for (std::string_view out : leftOut) {
             if (out == name) return;

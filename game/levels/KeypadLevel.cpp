@@ -13,7 +13,7 @@ void StartLevel(int number) {
     engine::Time::SetTimeScale(1);
 }
 
-} // namespace levels
+}  // namespace levels
 
 void KeypadLevel::ShowKey(bool keyFound) {
     engine::Require(KeyImage, "KeyImage").SetActive(keyFound);

@@ -15,7 +15,7 @@ namespace levels {
 // The level's number becomes the stored "Level", and game time runs.
 void StartLevel(int number);
 
-} // namespace levels
+}  // namespace levels
 
 class KeypadLevel : public engine::Behaviour {
 protected:

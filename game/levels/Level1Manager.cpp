@@ -14,14 +14,15 @@
 namespace {
 
 void SetAnimate(engine::GameObject* device, const char* name, bool on) {
-    engine::Require(engine::Require(device, name).GetComponent<engine::Animator>(), "Animator").SetBool("CanAnimate", on);
+    engine::Require(engine::Require(device, name).GetComponent<engine::Animator>(), "Animator")
+        .SetBool("CanAnimate", on);
 }
 
 void SetSound(engine::GameObject* holder, const char* name, bool on) {
     engine::Require(engine::Require(holder, name).GetComponent<engine::AudioSource>(), "AudioSource").SetEnabled(on);
 }
 
-} // namespace
+}  // namespace
 
 void Level1Manager::Start() {
     levels::StartLevel(1);

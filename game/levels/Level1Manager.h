@@ -10,7 +10,7 @@ namespace engine {
 class AudioSource;
 class Flowchart;
 class GameObject;
-}
+}  // namespace engine
 
 class Level1Manager : public KeypadLevel, public shell::Level1Flags {
     TIPTOE_REGISTERED(Level1Manager);
@@ -23,9 +23,9 @@ public:
     engine::Flowchart* ClockFlowchart = nullptr;
     engine::Flowchart* Sound1Flowchart = nullptr;
     engine::Flowchart* Sound2Flowchart = nullptr;
-    engine::GameObject* Player = nullptr;        // no step reads it
-    engine::GameObject* Enemy1 = nullptr;        // answers the clock and music system 1
-    engine::GameObject* Enemy2 = nullptr;        // answers music system 2
+    engine::GameObject* Player = nullptr;  // no step reads it
+    engine::GameObject* Enemy1 = nullptr;  // answers the clock and music system 1
+    engine::GameObject* Enemy2 = nullptr;  // answers music system 2
     // KeyObject comes with KeypadLevel, here in the field order.
     engine::GameObject* ClockObject = nullptr;   // animates with "CanAnimate"
     engine::GameObject* MusicSystem1 = nullptr;  // animates with "CanAnimate"

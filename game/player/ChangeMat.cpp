@@ -11,10 +11,11 @@ namespace {
 
 engine::MeshRenderer& RendererOf(engine::GameObject* part, const char* name) {
     engine::GameObject& object = engine::Require(part, name);
-    return engine::Require(object.GetComponent<engine::MeshRenderer>(), (std::string(name) + "'s MeshRenderer").c_str());
+    return engine::Require(object.GetComponent<engine::MeshRenderer>(),
+                           (std::string(name) + "'s MeshRenderer").c_str());
 }
 
-} // namespace
+}  // namespace
 
 void ChangeMat::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;

@@ -9,7 +9,7 @@
 namespace engine {
 class Collider;
 class GameObject;
-}
+}  // namespace engine
 
 class ChangeMat : public engine::Behaviour {
 protected:
@@ -17,8 +17,8 @@ protected:
     void OnTriggerExit(engine::Collider& other) override;
 
 public:
-    std::string Mat1;  // while the player is on the bridge
-    std::string Mat2;  // after the player has left it
+    std::string Mat1;                           // while the player is on the bridge
+    std::string Mat2;                           // after the player has left it
     engine::GameObject* BridgePart1 = nullptr;  // each carries a MeshRenderer
     engine::GameObject* BridgePart2 = nullptr;
 

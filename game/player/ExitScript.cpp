@@ -41,8 +41,10 @@ void ExitScript::EnterTutorialExit() {
 // Levels 3 to 5 need no key, and their flags rise at any exit outside the tutorial; their
 // managers clear them when their own level starts.
 void ExitScript::EnterLevelExit() {
-    if (shell::InLevel(shell::Level::Level1)) EnterKeyedExit(shell::Level1Flags::IsKeyFound, shell::Level1Flags::IsExitFound);
-    if (shell::InLevel(shell::Level::Level2)) EnterKeyedExit(shell::Level2Flags::IsKeyFound, shell::Level2Flags::IsExitFound);
+    if (shell::InLevel(shell::Level::Level1))
+        EnterKeyedExit(shell::Level1Flags::IsKeyFound, shell::Level1Flags::IsExitFound);
+    if (shell::InLevel(shell::Level::Level2))
+        EnterKeyedExit(shell::Level2Flags::IsKeyFound, shell::Level2Flags::IsExitFound);
     shell::Level3Flags::IsExitFound = true;
     shell::Level4Flags::IsExitFound = true;
     shell::Level5Flags::IsExitFound = true;
@@ -59,7 +61,8 @@ void ExitScript::EnterKeyedExit(bool keyFound, bool& exitFound) {
 
 TIPTOE_REGISTER(ExitScript) {
     registry.Type<ExitScript>("ExitScript")
-        .Field("SecondFlowchart", &ExitScript::SecondFlowchart).Optional()  // only the tutorial has an exit dialogue
+        .Field("SecondFlowchart", &ExitScript::SecondFlowchart)
+        .Optional()  // only the tutorial has an exit dialogue
         .Field("GetKeyCanvas", &ExitScript::GetKeyCanvas)
         .Field("counter", &ExitScript::counter);
 }

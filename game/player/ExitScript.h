@@ -10,7 +10,7 @@
 namespace engine {
 class Collider;
 class GameObject;
-}
+}  // namespace engine
 
 class ExitScript : public engine::Behaviour {
 protected:

@@ -9,7 +9,9 @@
 #include "engine/ui/Image.h"
 #include "game/player/TapToMove.h"
 
-void InteractionScript::ClockInteractionStarted() { BeginInteraction(ClockTransform, "ClockTransform", HasClockInteracted); }
+void InteractionScript::ClockInteractionStarted() {
+    BeginInteraction(ClockTransform, "ClockTransform", HasClockInteracted);
+}
 
 void InteractionScript::Music1InteractionStarted() {
     BeginInteraction(SoundSytem1Transform, "SoundSytem1Transform", HasMusicInteracted);
@@ -77,10 +79,14 @@ TIPTOE_REGISTER(InteractionScript) {
         .Field("ClockFactor", &InteractionScript::ClockFactor)
         .Field("MusicFactor", &InteractionScript::MusicFactor)
         .Field("BlueFillImage", &InteractionScript::BlueFillImage)
-        .Field("ClockTransform", &InteractionScript::ClockTransform).Optional()  // a level names only the devices it has
-        .Field("SoundSytem1Transform", &InteractionScript::SoundSytem1Transform).Optional()
-        .Field("SoundSytem2Transform", &InteractionScript::SoundSytem2Transform).Optional()
-        .Field("SoundSytem3Transform", &InteractionScript::SoundSytem3Transform).Optional()
+        .Field("ClockTransform", &InteractionScript::ClockTransform)
+        .Optional()  // a level names only the devices it has
+        .Field("SoundSytem1Transform", &InteractionScript::SoundSytem1Transform)
+        .Optional()
+        .Field("SoundSytem2Transform", &InteractionScript::SoundSytem2Transform)
+        .Optional()
+        .Field("SoundSytem3Transform", &InteractionScript::SoundSytem3Transform)
+        .Optional()
         .Operation("ClockInteractionStarted", &InteractionScript::ClockInteractionStarted)
         .Operation("Music1InteractionStarted", &InteractionScript::Music1InteractionStarted)
         .Operation("Music2InteractionStarted", &InteractionScript::Music2InteractionStarted)

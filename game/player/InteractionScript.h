@@ -9,7 +9,7 @@ namespace engine {
 class Animator;
 class Image;
 class Transform;
-}
+}  // namespace engine
 
 class InteractionScript : public engine::Behaviour {
 public:
@@ -32,8 +32,8 @@ private:
     engine::Animator* anim = nullptr;  // own object's state machine, taken in Start
     bool HasClockInteracted = false;
     bool HasMusicInteracted = false;
-    float ClockFactor = 0;  // bar growth per second while operating the clock
-    float MusicFactor = 0;  // bar growth per second while operating a music system
+    float ClockFactor = 0;                   // bar growth per second while operating the clock
+    float MusicFactor = 0;                   // bar growth per second while operating a music system
     engine::Image* BlueFillImage = nullptr;  // the player's bar
     engine::Transform* ClockTransform = nullptr;
     engine::Transform* SoundSytem1Transform = nullptr;

@@ -16,11 +16,11 @@ constexpr float kBottomFov = 50;
 constexpr float kTopFov = 90;
 constexpr float kPanPerScreen = 2;  // world units for a drag across the whole screen
 constexpr float kTwistFactor = 2;
-constexpr float kPinchFactor = 2;   // degrees per pixel and second of frame time
+constexpr float kPinchFactor = 2;  // degrees per pixel and second of frame time
 
 using Kind = engine::GestureEvent::Kind;
 
-} // namespace
+}  // namespace
 
 InverseRTSCamera::~InverseRTSCamera() { RemoveHandlers(); }
 
@@ -71,6 +71,4 @@ void InverseRTSCamera::Pan(const engine::GestureEvent& gesture) {
     transform().Translate({0, 0, -kPanPerScreen * gesture.delta.y / screen.y}, engine::Space::Self);
 }
 
-TIPTOE_REGISTER(InverseRTSCamera) {
-    registry.Type<InverseRTSCamera>("InverseRTSCamera");
-}
+TIPTOE_REGISTER(InverseRTSCamera) { registry.Type<InverseRTSCamera>("InverseRTSCamera"); }

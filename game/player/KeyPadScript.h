@@ -9,7 +9,7 @@
 namespace engine {
 class GameObject;
 class Text;
-}
+}  // namespace engine
 
 class KeyPadScript : public engine::Behaviour {
 public:
@@ -32,8 +32,8 @@ protected:
     void Update() override;
 
 public:
-    std::string RealKeyCode;     // the level's code; only digits can be typed
-    std::string KeyCodeEntered;  // digits in typing order, unbounded
+    std::string RealKeyCode;                   // the level's code; only digits can be typed
+    std::string KeyCodeEntered;                // digits in typing order, unbounded
     engine::GameObject* WrongInput = nullptr;  // wrong-code message
     engine::Text* KeyPadText = nullptr;        // shows the entry as typed
 

@@ -20,7 +20,5 @@ void KeyScript::OnTriggerEnter(engine::Collider& other) {
 }
 
 TIPTOE_REGISTER(KeyScript) {
-    registry.Type<KeyScript>("KeyScript")
-        .Field("TongSOund", &KeyScript::TongSOund)
-        .Field("aud", &KeyScript::aud);
+    registry.Type<KeyScript>("KeyScript").Field("TongSOund", &KeyScript::TongSOund).Field("aud", &KeyScript::aud);
 }

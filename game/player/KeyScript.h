@@ -9,7 +9,7 @@
 namespace engine {
 class AudioSource;
 class Collider;
-}
+}  // namespace engine
 
 class KeyScript : public engine::Behaviour {
 protected:

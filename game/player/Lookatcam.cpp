@@ -6,11 +6,6 @@
 #include "engine/core/Transform.h"
 #include "engine/view/Camera.h"
 
-void Lookatcam::Update() {
-    transform().LookAt(engine::Require(MainCam, "MainCam").transform().position(), {0, 1, 0});
-}
+void Lookatcam::Update() { transform().LookAt(engine::Require(MainCam, "MainCam").transform().position(), {0, 1, 0}); }
 
-TIPTOE_REGISTER(Lookatcam) {
-    registry.Type<Lookatcam>("Lookatcam")
-        .Field("MainCam", &Lookatcam::MainCam);
-}
+TIPTOE_REGISTER(Lookatcam) { registry.Type<Lookatcam>("Lookatcam").Field("MainCam", &Lookatcam::MainCam); }

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr float kTapReach = 40;       // world units along the camera ray
+constexpr float kTapReach = 40;          // world units along the camera ray
 constexpr float kMovingDistance = 0.1f;  // remaining path beyond this counts as walking
 constexpr float kLatchSeconds = 0.1f;
 
-} // namespace
+}  // namespace
 
 void TapToMove::StopNavigation() { engine::Require(navMesh, "navMesh").Stop(); }
 
@@ -67,7 +67,8 @@ void TapToMove::FollowPointer() {
     if (!engine::Input::GetMouseButton(0)) return;
     // A press a UI button took (the pause button over the ground) never reaches the world.
     if (engine::Input::pointerConsumedByUi()) return;
-    const engine::Ray ray = engine::Require(engine::Camera::main(), "main camera").ScreenPointToRay(engine::Input::mousePosition());
+    const engine::Ray ray =
+        engine::Require(engine::Camera::main(), "main camera").ScreenPointToRay(engine::Input::mousePosition());
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(ray.origin, ray.direction, kTapReach, hit)) return;
     const engine::GameObject& target = hit.gameObject();

@@ -12,7 +12,7 @@
 namespace engine {
 class GameObject;
 class NavMeshAgent;
-}
+}  // namespace engine
 
 class TapToMove : public engine::Behaviour {
 public:
@@ -34,7 +34,7 @@ private:
     engine::NavMeshAgent* navMesh = nullptr;  // own object's agent, taken in Start
 
 public:
-    bool PlayerSel = false;                     // copy of playerSelected, refreshed every frame
+    bool PlayerSel = false;  // copy of playerSelected, refreshed every frame
     // One selection for every instance. Written: inverted by TapToMove on a tap on the player;
     // false by PlayerSelectionDeActive and Level5Manager.UnSelectPlayer.
     // Read: TapToMove, every frame.
@@ -45,7 +45,7 @@ private:
 
 public:
     bool PlayerMoving = false;  // set at the end of each frame; the animation and camera read it a frame later
-    engine::GameObject* CameraObj = nullptr;  // carries the CameraFollower
+    engine::GameObject* CameraObj = nullptr;    // carries the CameraFollower
     engine::GameObject* PlayerFace1 = nullptr;  // shown while selected
     engine::GameObject* BlackFillImage1 = nullptr;
     engine::GameObject* PlayerFace2 = nullptr;  // shown while not selected

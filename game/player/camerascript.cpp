@@ -9,10 +9,8 @@ namespace {
 constexpr float kBottomFov = 30;
 constexpr float kTopFov = 80;
 
-} // namespace
+}  // namespace
 
 void camerascript::Update() { ClampMainCameraFov(kBottomFov, kTopFov); }
 
-TIPTOE_REGISTER(camerascript) {
-    registry.Type<camerascript>("camerascript");
-}
+TIPTOE_REGISTER(camerascript) { registry.Type<camerascript>("camerascript"); }

@@ -15,7 +15,7 @@ namespace {
 constexpr float kWalkFactor = 50;
 constexpr float kTurnDegreesPerSecond = 45;
 
-} // namespace
+}  // namespace
 
 void csPlayer::Start() { cc = GetComponent<engine::CharacterController>(); }
 
@@ -38,7 +38,4 @@ void csPlayer::Turn() {
     transform().SetRotation(transform().rotation() * glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)));
 }
 
-TIPTOE_REGISTER(csPlayer) {
-    registry.Type<csPlayer>("csPlayer")
-        .Field("cc", &csPlayer::cc);
-}
+TIPTOE_REGISTER(csPlayer) { registry.Type<csPlayer>("csPlayer").Field("cc", &csPlayer::cc); }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kDegreesPerSecond = 200;
 
-} // namespace
+}  // namespace
 
 void rotLight::Update() {
     transform().RotateAround(transform().position(), {0, 1, 0}, kDegreesPerSecond * engine::Time::deltaTime());

@@ -14,4 +14,4 @@ inline int32_t PostIncrement(int32_t& n) {
     return before;
 }
 
-} // namespace shell
+}  // namespace shell

@@ -14,7 +14,7 @@ protected:
     void Update() override;
 
 public:
-    engine::GameObject* ExitCanvas = nullptr;  // the quit confirmation
+    engine::GameObject* ExitCanvas = nullptr;   // the quit confirmation
     engine::GameObject* TutorialImg = nullptr;  // shown until a tutorial has started
     engine::GameObject* ChildImg = nullptr;     // shown once a tutorial has started
 

@@ -75,4 +75,4 @@ struct Level5Flags {
     static inline bool IsShopInteracted = false;
 };
 
-} // namespace shell
+}  // namespace shell

@@ -11,7 +11,7 @@ namespace engine {
 class AudioSource;
 class Image;
 class RectTransform;
-}
+}  // namespace engine
 
 class LockedLevel : public engine::Behaviour {
 public:

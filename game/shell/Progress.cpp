@@ -10,11 +10,12 @@ namespace shell {
 void StoreLevelStarted(int level) {
     const int reached = ReachedLevel();
     engine::Prefs::SetInt("Level", level);
-    if (level > reached || !engine::Prefs::HasKey("Reached")) engine::Prefs::SetInt("Reached", std::max(level, reached));
+    if (level > reached || !engine::Prefs::HasKey("Reached"))
+        engine::Prefs::SetInt("Reached", std::max(level, reached));
 }
 
 int ReachedLevel() {
     return engine::Prefs::HasKey("Reached") ? engine::Prefs::GetInt("Reached") : engine::Prefs::GetInt("Level");
 }
 
-} // namespace shell
+}  // namespace shell

@@ -9,4 +9,4 @@ namespace shell {
 void StoreLevelStarted(int level);
 int ReachedLevel();
 
-} // namespace shell
+}  // namespace shell

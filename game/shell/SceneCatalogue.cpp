@@ -29,4 +29,4 @@ bool InLevel(Level level) {
     return row && row->level == level;
 }
 
-} // namespace shell
+}  // namespace shell

@@ -36,4 +36,4 @@ const LevelScenes* CurrentLevel();
 // The scene in play is that level.
 bool InLevel(Level level);
 
-} // namespace shell
+}  // namespace shell

@@ -14,7 +14,8 @@ TIPTOE_REGISTER(SceneScript) {
     registry.Type<SceneScript>("SceneScript")
         .Field("TingSound", &SceneScript::TingSound)
         .Field("aud", &SceneScript::aud)
-        .Field("PausedCanvas", &SceneScript::PausedCanvas).Optional()  // only screens that pause have one
+        .Field("PausedCanvas", &SceneScript::PausedCanvas)
+        .Optional()  // only screens that pause have one
         .Field("InfoCanvas", &SceneScript::InfoCanvas)
         .Field("Info1", &SceneScript::Info1)
         .Field("Info2", &SceneScript::Info2)

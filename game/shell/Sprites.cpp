@@ -22,7 +22,8 @@ void Face(ImDrawList& l, Frame f, glm::vec4 c, bool guard) {
         // A peaked cap with a dark visor, a stern brow and a flat mouth.
         ImU32 cap = engine::sprites::Packed({0.16f, 0.2f, 0.32f, alpha});
         l.AddRectFilled(f.At(-0.3f, -0.33f), f.At(0.3f, -0.13f), cap, f.s * 0.08f, ImDrawFlags_RoundCornersTop);
-        l.AddRectFilled(f.At(-0.36f, -0.15f), f.At(0.36f, -0.08f), engine::sprites::Packed({0.05f, 0.05f, 0.08f, alpha}), f.s * 0.03f);
+        l.AddRectFilled(f.At(-0.36f, -0.15f), f.At(0.36f, -0.08f),
+                        engine::sprites::Packed({0.05f, 0.05f, 0.08f, alpha}), f.s * 0.03f);
         l.AddLine(f.At(-0.2f, 0.0f), f.At(-0.06f, 0.04f), ink, f.s * 0.035f);
         l.AddLine(f.At(0.2f, 0.0f), f.At(0.06f, 0.04f), ink, f.s * 0.035f);
         l.AddCircleFilled(f.At(-0.12f, 0.09f), f.s * 0.035f, ink, 12);
@@ -50,9 +51,12 @@ void Key(ImDrawList& l, Frame f, ImU32 c) {
 }
 
 bool AddSprites() {
-    engine::sprites::Add("face-player", [](ImDrawList& l, engine::UiRect r, glm::vec4 c) { Face(l, Square(r), c, false); });
-    engine::sprites::Add("face-guard", [](ImDrawList& l, engine::UiRect r, glm::vec4 c) { Face(l, Square(r), c, true); });
-    engine::sprites::Add("key", [](ImDrawList& l, engine::UiRect r, glm::vec4 c) { Key(l, Square(r), engine::sprites::Packed(c)); });
+    engine::sprites::Add("face-player",
+                         [](ImDrawList& l, engine::UiRect r, glm::vec4 c) { Face(l, Square(r), c, false); });
+    engine::sprites::Add("face-guard",
+                         [](ImDrawList& l, engine::UiRect r, glm::vec4 c) { Face(l, Square(r), c, true); });
+    engine::sprites::Add(
+        "key", [](ImDrawList& l, engine::UiRect r, glm::vec4 c) { Key(l, Square(r), engine::sprites::Packed(c)); });
     return true;
 }
 

@@ -23,7 +23,8 @@ TEST(AppNameTest, SavesLiveInTheApplicationsPrefFolder) {
 
     engine::Prefs::SetAppName(app::kOrganisation, app::kApplication);
     engine::Prefs::Open();
-    EXPECT_EQ(std::filesystem::path(engine::Prefs::filePath()), std::filesystem::path(home.path()) / "Tiptoe/tiptoe/prefs.json");
+    EXPECT_EQ(std::filesystem::path(engine::Prefs::filePath()),
+              std::filesystem::path(home.path()) / "Tiptoe/tiptoe/prefs.json");
     engine::Prefs::SetAppName("", "");
 }
 

@@ -16,7 +16,10 @@ TEST(MonkeyReport, MemoryRuleComparesEachSceneWithItself) {
     const Case cases[] = {
         {"a bigger scene seen once", {{"Menu", {40000, 40100}}, {"Level", {90000}}}, false, "Menu"},
         {"a wobble between returns", {{"Level", {90000, 93000, 91000}}}, false, "Level"},
-        {"a scene that keeps what it held", {{"Menu", {40000, 41000}}, {"Level", {90000, 120000, 150000}}}, true, "Level"},
+        {"a scene that keeps what it held",
+         {{"Menu", {40000, 41000}}, {"Level", {90000, 120000, 150000}}},
+         true,
+         "Level"},
         {"a small scene doubling", {{"Menu", {20000, 41000}}}, true, "Menu"},
         {"a few KiB on a tiny scene", {{"Menu", {1000, 1800}}}, false, "Menu"},
         {"no scene entered twice", {{"Menu", {40000}}}, false, ""},
@@ -30,4 +33,4 @@ TEST(MonkeyReport, MemoryRuleComparesEachSceneWithItself) {
     }
 }
 
-} // namespace
+}  // namespace

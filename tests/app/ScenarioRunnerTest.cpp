@@ -32,8 +32,9 @@ std::string Scenario(const std::string& steps) {
 
 int RunText(const std::string& text, std::string& file, std::string& err) {
     static int counter = 0;
-    file = (std::filesystem::temp_directory_path() / ("tiptoe-runner-" + std::to_string(::getpid()) + "-" +
-                                                      std::to_string(counter++) + ".json")).string();
+    file = (std::filesystem::temp_directory_path() /
+            ("tiptoe-runner-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".json"))
+               .string();
     std::ofstream(file) << text;
     testing::internal::CaptureStderr();
     app::Options options;
@@ -49,54 +50,59 @@ TEST(ScenarioRunner, PlaysStepsAndChecksExpectations) {
          R"([{"frames": 2}, {"call": "Probe/ScenarioProbe.Increment"},
              {"expect": {"fields": {"Probe/ScenarioProbe.count": 1}, "flags": {"ScenarioProbe.touched": true},
                          "logged": {"Probe Hit": 1}, "active": {"Child": false, "Holder": true},
-                         "scene": "ProbeScene", "buildIndex": 7}}])", 0, ""},
+                         "scene": "ProbeScene", "buildIndex": 7}}])",
+         0, ""},
         {"call with an argument and setField with a tolerance",
          R"([{"call": "Probe/ScenarioProbe.SetLabel", "arg": "hello"},
              {"setField": {"Probe/Transform.position": [3, 0, 4]}},
              {"expect": {"fields": {"Probe/ScenarioProbe.label": "hello", "Probe/Transform.position": [[3, 0, 4.01], 0.05]},
-                         "near": {"Probe": [3, 0, 4, 0.001]}}}])", 0, ""},
+                         "near": {"Probe": [3, 0, 4, 0.001]}}}])",
+         0, ""},
         {"mark restarts the event window",
          R"([{"call": "Probe/ScenarioProbe.Increment"}, {"mark": true},
              {"expect": {"logged": {"Probe Hit": 0}, "notLogged": ["Probe Hit"]}},
-             {"call": "Probe/ScenarioProbe.Increment"}, {"expect": {"logged": ["Probe Hit"]}}])", 0, ""},
+             {"call": "Probe/ScenarioProbe.Increment"}, {"expect": {"logged": ["Probe Hit"]}}])",
+         0, ""},
         {"a refused load still counts as requested",
          R"([{"expect": {"requestedNone": true}}, {"call": "Probe/ScenarioProbe.LoadNext"}, {"frames": 1},
              {"expect": {"requested": {"Elsewhere": 1}, "scene": "ProbeScene",
-                         "logged": ["scene \"Elsewhere\" is not in the build list; load refused"]}}])", 0, ""},
+                         "logged": ["scene \"Elsewhere\" is not in the build list; load refused"]}}])",
+         0, ""},
         {"time scale 0 stops nothing that Update does",
          R"([{"call": "Probe/ScenarioProbe.Freeze"}, {"setField": {"Probe/ScenarioProbe.framesSeen": 0}},
-             {"frames": 3}, {"expect": {"timeScale": 0, "fields": {"Probe/ScenarioProbe.framesSeen": 3}}}])", 0, ""},
+             {"frames": 3}, {"expect": {"timeScale": 0, "fields": {"Probe/ScenarioProbe.framesSeen": 3}}}])",
+         0, ""},
         {"until waits for a condition",
          R"([{"setField": {"Probe/ScenarioProbe.framesSeen": 0}},
-             {"until": {"fields": {"Probe/ScenarioProbe.framesSeen": 30}}, "within": 1}])", 0, ""},
+             {"until": {"fields": {"Probe/ScenarioProbe.framesSeen": 30}}, "within": 1}])",
+         0, ""},
         {"prefs before the start, absent keys read null",
          "{\"sceneFile\": \"" + kScene + R"(", "prefs": {"Level": 3}, "flags": {"ScenarioProbe.touched": true},
-            "steps": [{"expect": {"prefs": {"Level": 3, "Other": null}, "flags": {"ScenarioProbe.touched": true}}}]})", 0, ""},
-        {"not inverts a condition",
-         R"([{"expect": {"not": {"active": {"Child": true}}}}])", 0, ""},
+            "steps": [{"expect": {"prefs": {"Level": 3, "Other": null}, "flags": {"ScenarioProbe.touched": true}}}]})",
+         0, ""},
+        {"not inverts a condition", R"([{"expect": {"not": {"active": {"Child": true}}}}])", 0, ""},
         {"a failing expectation names the step, the note, what was wanted and got",
          R"([{"call": "Probe/ScenarioProbe.Increment"},
-             {"expect": {"fields": {"Probe/ScenarioProbe.count": 5}}, "note": "count check"}])", 1,
-         ": step 2 (count check): wanted Probe/ScenarioProbe.count 5, got 1"},
-        {"until that never holds fails",
-         R"([{"until": {"fields": {"Probe/ScenarioProbe.count": 9}}, "within": 0.1}])", 1,
-         ": step 1: wanted Probe/ScenarioProbe.count 9, got 0 after"},
-        {"a missing object fails the step",
-         R"([{"setActive": {"Nobody": true}}])", 1, "wanted an object named \"Nobody\", got none"},
-        {"an unknown step is an invalid scenario",
-         R"([{"frames": 1}, {"jump": 3}])", 2, ": step 2: unknown step \"jump\""},
-        {"an unknown condition is an invalid scenario",
-         R"([{"expect": {"colour": "red"}}])", 2, ": step 1: unknown condition \"colour\""},
-        {"an empty list checks nothing and is invalid",
-         R"([{"expect": {"scene": "ProbeScene", "notLogged": []}}])", 2, ": step 1: \"notLogged\" checks nothing"},
-        {"an empty condition is invalid", R"([{"until": {}, "within": 1}])", 2, ": step 1: the condition checks nothing"},
-        {"two actions in one step are invalid",
-         R"([{"frames": 1, "mark": true}])", 2, "more than one action"},
-        {"until without within is invalid",
-         R"([{"until": {"scene": "ProbeScene"}}])", 2, "\"until\" needs \"within\""},
+             {"expect": {"fields": {"Probe/ScenarioProbe.count": 5}}, "note": "count check"}])",
+         1, ": step 2 (count check): wanted Probe/ScenarioProbe.count 5, got 1"},
+        {"until that never holds fails", R"([{"until": {"fields": {"Probe/ScenarioProbe.count": 9}}, "within": 0.1}])",
+         1, ": step 1: wanted Probe/ScenarioProbe.count 9, got 0 after"},
+        {"a missing object fails the step", R"([{"setActive": {"Nobody": true}}])", 1,
+         "wanted an object named \"Nobody\", got none"},
+        {"an unknown step is an invalid scenario", R"([{"frames": 1}, {"jump": 3}])", 2,
+         ": step 2: unknown step \"jump\""},
+        {"an unknown condition is an invalid scenario", R"([{"expect": {"colour": "red"}}])", 2,
+         ": step 1: unknown condition \"colour\""},
+        {"an empty list checks nothing and is invalid", R"([{"expect": {"scene": "ProbeScene", "notLogged": []}}])", 2,
+         ": step 1: \"notLogged\" checks nothing"},
+        {"an empty condition is invalid", R"([{"until": {}, "within": 1}])", 2,
+         ": step 1: the condition checks nothing"},
+        {"two actions in one step are invalid", R"([{"frames": 1, "mark": true}])", 2, "more than one action"},
+        {"until without within is invalid", R"([{"until": {"scene": "ProbeScene"}}])", 2, "\"until\" needs \"within\""},
         {"a scenario names its scene", R"({"steps": []})", 2, "wants \"scene\" or \"sceneFile\""},
         {"an unknown flag is invalid",
-         "{\"sceneFile\": \"" + kScene + R"(", "flags": {"Nobody.flag": true}, "steps": []})", 2, "no flag \"Nobody.flag\""},
+         "{\"sceneFile\": \"" + kScene + R"(", "flags": {"Nobody.flag": true}, "steps": []})", 2,
+         "no flag \"Nobody.flag\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +125,8 @@ TEST(ScenarioRunner, BrokenJsonIsInvalid) {
 TEST(ScenarioRunner, TraceWritesOneJsonLinePerEvent) {
     std::string trace = (std::filesystem::temp_directory_path() / "tiptoe-runner-trace.jsonl").string();
     std::string file = (std::filesystem::temp_directory_path() / "tiptoe-runner-trace.json").string();
-    std::ofstream(file) << Scenario(R"([{"call": "Probe/ScenarioProbe.Increment"}, {"call": "Probe/ScenarioProbe.Freeze"}, {"frames": 1}])");
+    std::ofstream(file) << Scenario(
+        R"([{"call": "Probe/ScenarioProbe.Increment"}, {"call": "Probe/ScenarioProbe.Freeze"}, {"frames": 1}])");
     app::Options options;
     options.trace = trace;
     ASSERT_EQ(app::RunScenario(file, options), 0);
@@ -160,7 +167,8 @@ TEST(Jitter, DrawsSpanTheWholeSlackAndNoMore) {
 // for world and object taps, the world point aimed at.
 std::vector<engine::Json> TapsUnder(std::optional<unsigned long> seed) {
     const std::string kCameraScene = std::string(TIPTOE_FIXTURE_DIR) + "/app/camera_scene.json";
-    std::string base = (std::filesystem::temp_directory_path() / ("tiptoe-jitter-" + std::to_string(::getpid()))).string();
+    std::string base =
+        (std::filesystem::temp_directory_path() / ("tiptoe-jitter-" + std::to_string(::getpid()))).string();
     std::ofstream(base + ".json") << R"({"sceneFile": ")" + kCameraScene + R"(", "steps": [
         {"tap": {"screen": [640, 360]}}, {"tap": {"world": [0, 0, 0]}}, {"tap": {"object": "Probe"}},
         {"tap": {"screen": [100, 600]}, "hold": 0.1}, {"tap": {"world": [-2, 0, 1]}}, {"tap": {"object": "Probe"}},
@@ -185,7 +193,8 @@ std::vector<engine::Json> TapsUnder(std::optional<unsigned long> seed) {
 TEST(ScenarioRunner, JitterLandsTapsLateAndOffTargetReproduciblyBySeed) {
     const glm::vec2 screenTargets[] = {{640, 360}, {}, {}, {100, 600}, {}, {}, {1200, 50}, {}};
     const glm::vec3 worldTargets[] = {{}, {0, 0, 0}, {1, 0, 2}, {}, {-2, 0, 1}, {1, 0, 2}, {}, {3, 0, -1}};
-    std::vector<engine::Json> plain = TapsUnder(std::nullopt), first = TapsUnder(7), again = TapsUnder(7), other = TapsUnder(8);
+    std::vector<engine::Json> plain = TapsUnder(std::nullopt), first = TapsUnder(7), again = TapsUnder(7),
+                              other = TapsUnder(8);
     ASSERT_EQ(plain.size(), 8u);
     ASSERT_EQ(first.size(), 8u);
     EXPECT_EQ(first, again) << "the same seed lands the same taps";
@@ -205,7 +214,8 @@ TEST(ScenarioRunner, JitterLandsTapsLateAndOffTargetReproduciblyBySeed) {
         EXPECT_EQ(first[i]["frame"].get<long>() - previousFrame, std::lround(late * 60)) << "lands as late as drawn";
         glm::vec2 at(first[i]["at"][0].get<float>(), first[i]["at"][1].get<float>());
         if (first[i].contains("world")) {
-            glm::vec3 aimed(first[i]["world"][0].get<float>(), first[i]["world"][1].get<float>(), first[i]["world"][2].get<float>());
+            glm::vec3 aimed(first[i]["world"][0].get<float>(), first[i]["world"][1].get<float>(),
+                            first[i]["world"][2].get<float>());
             EXPECT_FLOAT_EQ(aimed.y, worldTargets[i].y);
             EXPECT_LE(glm::distance(aimed, worldTargets[i]), 0.4f + 1e-4f);
             widest = std::max(widest, glm::distance(aimed, worldTargets[i]) / 0.4f);
@@ -232,4 +242,4 @@ TEST(ScenarioRunner, JitterGoesWithAScenarioOnly) {
     EXPECT_EQ(options.jitterSeed, 4ul);
 }
 
-} // namespace
+}  // namespace

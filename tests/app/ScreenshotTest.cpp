@@ -41,7 +41,9 @@ struct Image {
     const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
 };
 
-uint32_t BigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t BigEndian(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // Reads the PNGs our writer makes: RGBA, one zlib stream of stored blocks, filter 0 rows.
 bool ReadPng(const std::string& path, Image& image) {
@@ -73,7 +75,8 @@ bool ReadPng(const std::string& path, Image& image) {
     if (image.width <= 0 || raw.size() != row * size_t(image.height)) return false;
     for (int y = 0; y < image.height; ++y) {
         if (raw[size_t(y) * row] != 0) return false;
-        image.rgba.insert(image.rgba.end(), raw.begin() + long(size_t(y) * row + 1), raw.begin() + long(size_t(y + 1) * row));
+        image.rgba.insert(image.rgba.end(), raw.begin() + long(size_t(y) * row + 1),
+                          raw.begin() + long(size_t(y + 1) * row));
     }
     return true;
 }
@@ -98,8 +101,8 @@ TEST(Screenshot, ShowsTheObjectsWhereTheCameraProjectsThem) {
     std::ofstream(dir / "scenes" / "Shot.json") << kScene;
     fs::path png = dir / "shot.png";
 
-    std::string command = "timeout 120 " + std::string(TIPTOE_BINARY) + " --assets " + dir.string() + " --data " + (dir / "data").string() +
-                          " --scene Shot --screenshot " + png.string() + " --frames 5";
+    std::string command = "timeout 120 " + std::string(TIPTOE_BINARY) + " --assets " + dir.string() + " --data " +
+                          (dir / "data").string() + " --scene Shot --screenshot " + png.string() + " --frames 5";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 
@@ -128,4 +131,4 @@ TEST(Screenshot, ShowsTheObjectsWhereTheCameraProjectsThem) {
     fs::remove_all(dir);
 }
 
-} // namespace
+}  // namespace

@@ -19,16 +19,19 @@ constexpr int kFrames = 20;
 
 Json SceneAround(Json flowchart) {
     flowchart["type"] = "Flowchart";
-    return Json{{"name", "FuzzFlow"},
-                {"objects",
-                 {{{"name", "Camera"}, {"transform", {{"position", {0, 5, -6}}, {"rotation", {40, 0, 0}}}}, {"components", {{{"type", "Camera"}}}}},
-                  {{"name", "Floor"}, {"nav", "walkable"}, {"transform", {{"position", {0, -0.5, 0}}, {"scale", {10, 1, 10}}}}},
-                  {{"name", "Player"}, {"tag", "Player"}},
-                  {{"name", "Door"}, {"transform", {{"position", {0, 0.5, 0}}}}, {"components", {{{"type", "BoxCollider"}}}}},
-                  {{"name", "Chart"}, {"components", Json::array({flowchart})}}}}};
+    return Json{
+        {"name", "FuzzFlow"},
+        {"objects",
+         {{{"name", "Camera"},
+           {"transform", {{"position", {0, 5, -6}}, {"rotation", {40, 0, 0}}}},
+           {"components", {{{"type", "Camera"}}}}},
+          {{"name", "Floor"}, {"nav", "walkable"}, {"transform", {{"position", {0, -0.5, 0}}, {"scale", {10, 1, 10}}}}},
+          {{"name", "Player"}, {"tag", "Player"}},
+          {{"name", "Door"}, {"transform", {{"position", {0, 0.5, 0}}}}, {"components", {{{"type", "BoxCollider"}}}}},
+          {{"name", "Chart"}, {"components", Json::array({flowchart})}}}}};
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetPrintLevel(engine::LogLevel::Off);

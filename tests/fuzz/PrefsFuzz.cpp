@@ -16,7 +16,8 @@ namespace {
 
 // One folder for the whole run, removed when the fuzzer exits.
 struct Folder {
-    std::string path = (std::filesystem::temp_directory_path() / ("tiptoe-fuzz-prefs-" + std::to_string(::getpid()))).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("tiptoe-fuzz-prefs-" + std::to_string(::getpid()))).string();
     Folder() { std::filesystem::create_directories(path); }
     ~Folder() {
         std::error_code ignored;
@@ -24,7 +25,7 @@ struct Folder {
     }
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetPrintLevel(engine::LogLevel::Off);

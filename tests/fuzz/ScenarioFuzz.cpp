@@ -24,7 +24,8 @@ constexpr double kMaxFrames = 600;
 // Frames the steps would run at the scenario's frame time; infinity when unbounded.
 double FramesAsked(const Json& scenario) {
     double frameTime = 1.0 / 60.0;
-    if (scenario.contains("frameTime") && scenario["frameTime"].is_number()) frameTime = scenario["frameTime"].get<double>();
+    if (scenario.contains("frameTime") && scenario["frameTime"].is_number())
+        frameTime = scenario["frameTime"].get<double>();
     if (!(frameTime > 0)) return 0;  // the runner refuses it before playing
     if (!scenario.contains("steps") || !scenario["steps"].is_array()) return 0;
     const Json& steps = scenario["steps"];
@@ -43,14 +44,16 @@ double FramesAsked(const Json& scenario) {
 
 // One scenario file for the whole run, removed when the fuzzer exits.
 struct TempFile {
-    std::string path = (std::filesystem::temp_directory_path() / ("tiptoe-fuzz-scenario-" + std::to_string(::getpid()) + ".json")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("tiptoe-fuzz-scenario-" + std::to_string(::getpid()) + ".json"))
+            .string();
     ~TempFile() {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
     }
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetPrintLevel(engine::LogLevel::Off);

@@ -17,7 +17,7 @@ bool HasSlashInName(const engine::GameObject& object) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetPrintLevel(engine::LogLevel::Off);

@@ -76,4 +76,4 @@ TEST_F(AdCallTest, WithoutAMessageTextNothingIsShown) {
     EXPECT_TRUE(engine::Ads::HasInterstitial()) << "the ad stays cached";
 }
 
-} // namespace
+}  // namespace

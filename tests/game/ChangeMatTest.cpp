@@ -63,7 +63,8 @@ TEST(ChangeMatTest, AnUnsetSecondPartLeavesTheFirstPaintedAndReportsTheFault) {
     change.Mat1 = "Glow";
     change.Mat2 = "Stone";
     change.BridgePart1 = &part1.gameObject();
-    const std::string line = "configuration fault: object \"BridgeVolume\", component ChangeMat, OnTriggerEnter: BridgePart2 is not set";
+    const std::string line =
+        "configuration fault: object \"BridgeVolume\", component ChangeMat, OnTriggerEnter: BridgePart2 is not set";
     const int before = engine::Log::Count(line);
     level.Frames(2);
     walker.transform().SetPosition(kOnBridge);

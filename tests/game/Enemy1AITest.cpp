@@ -264,7 +264,6 @@ TYPED_TEST(DistractableTest, StoppedTimeFreezesBarTimerAndReset) {
                  this->sound2Chart->GetBooleanVariable("Sound2Interacted"));
 }
 
-
 // A missing reference ends the step where it is first needed; what came before it stands.
 TYPED_TEST(DistractableTest, MissingReferenceEndsTheStepWhereItIsNeeded) {
     const glm::vec3 post{5, 0, 5};
@@ -329,7 +328,6 @@ TYPED_TEST(DistractableTest, WorkCountWrapsAtItsTop) {
     this->Steps(1);
     EXPECT_FALSE(this->nav->enabled());
 }
-
 
 template <class Guard>
 void DistractableTest<Guard>::PlayPhase(const PhaseCase& c) {
@@ -399,5 +397,5 @@ TYPED_TEST(DistractableTest, ShortWorkingTimeEndsAgainDuringTheWaitAndResetsTwic
     EXPECT_EQ(this->Logged("LOL"), (std::is_same_v<TypeParam, TTenemyAI> ? 2 : 0));
 }
 
-} // namespace
-} // namespace guards_test
+}  // namespace
+}  // namespace guards_test

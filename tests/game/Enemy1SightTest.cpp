@@ -48,8 +48,8 @@ TEST_F(SightTest, SevenRaysFanOutAtTheirAngles) {
         int sightings;
     };
     const Case cases[] = {
-        {0, 1}, {45, 1}, {26.57f, 1}, {14.04f, 1}, {-45, 1}, {-26.57f, 1}, {-14.04f, 1},
-        {7, 0}, {20, 0}, {35, 0}, {-7, 0}, {-20, 0}, {-35, 0}, {60, 0}, {180, 0},
+        {0, 1},  {45, 1}, {26.57f, 1}, {14.04f, 1}, {-45, 1}, {-26.57f, 1}, {-14.04f, 1}, {7, 0},
+        {20, 0}, {35, 0}, {-7, 0},     {-20, 0},    {-35, 0}, {60, 0},      {180, 0},
     };
     Guard<Enemy2Sight>();
     Player(Bearing(kEye, 0, 3), 0.2f);
@@ -149,8 +149,15 @@ TEST_F(SightTest, Enemy1SightLoadsTheLostSceneOfItsLevel) {
         const char* lost;  // "" when only the log line follows
     };
     const Case cases[] = {
-        {5, "LostScreenLv1"}, {12, "LostScreenLv2"}, {16, "LostScreenLv3"}, {26, "LostScreenLv4"},
-        {31, "LostScreenLv5"}, {4, ""}, {0, ""}, {6, ""}, {2, ""},
+        {5, "LostScreenLv1"},
+        {12, "LostScreenLv2"},
+        {16, "LostScreenLv3"},
+        {26, "LostScreenLv4"},
+        {31, "LostScreenLv5"},
+        {4, ""},
+        {0, ""},
+        {6, ""},
+        {2, ""},
     };
     const float rays[] = {0, 45, 26.57f, 14.04f, -45, -26.57f, -14.04f};
     for (const Case& c : cases) {
@@ -216,5 +223,5 @@ TEST_F(SightTest, EyeRisesAlongWorldUpWhateverTheGuardsRoll) {
     EXPECT_GE(Logged("Hit The Player"), 1);
 }
 
-} // namespace
-} // namespace guards_test
+}  // namespace
+}  // namespace guards_test

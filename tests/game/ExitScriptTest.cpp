@@ -36,7 +36,8 @@ struct ExitLevel {
         dialogue->SetActive(false);
         keyCanvas = &level.AddObject("GetKeyCanvas");
         keyCanvas->SetActive(false);
-        exit = &level.AddBox("Exit", "Untagged", kInside + glm::vec3(0, 1, 0), {2, 2, 2}, true).AddComponent<ExitScript>();
+        exit =
+            &level.AddBox("Exit", "Untagged", kInside + glm::vec3(0, 1, 0), {2, 2, 2}, true).AddComponent<ExitScript>();
         level.SetField(*exit, "SecondFlowchart", "@SecondFlowchart");
         level.SetField(*exit, "GetKeyCanvas", "@GetKeyCanvas");
         player = &level.AddPlayer(kOutside);
@@ -76,20 +77,62 @@ TEST(ExitScriptTest, EnteringAndLeavingByScene) {
         ExitFlags outside;
     };
     const Case cases[] = {
-        {"level 1 without the key", "Level1", 5, false, false,
-         {false, false, true, true, true}, true, {false, false, true, true, false}},
-        {"level 1 with the key", "Level1", 5, true, true,
-         {true, false, true, true, true}, false, {false, false, true, true, false}},
-        {"level 2 with the key", "Level2", 12, true, true,
-         {false, true, true, true, true}, false, {false, false, true, true, false}},
-        {"level 2 with only level 1's key", "Level2", 12, true, false,
-         {false, false, true, true, true}, true, {false, false, true, true, false}},
-        {"level 3 needs no key", "Level3", 16, false, false,
-         {false, false, true, true, true}, false, {false, false, true, true, false}},
-        {"level 5 holding keys sets no level 1 or 2 flag", "Level5", 31, true, true,
-         {false, false, true, true, true}, false, {false, false, true, true, false}},
-        {"tutorial sets no level flag", "Tutorial", 2, true, true,
-         {false, false, false, false, false}, false, {false, false, false, false, false}},
+        {"level 1 without the key",
+         "Level1",
+         5,
+         false,
+         false,
+         {false, false, true, true, true},
+         true,
+         {false, false, true, true, false}},
+        {"level 1 with the key",
+         "Level1",
+         5,
+         true,
+         true,
+         {true, false, true, true, true},
+         false,
+         {false, false, true, true, false}},
+        {"level 2 with the key",
+         "Level2",
+         12,
+         true,
+         true,
+         {false, true, true, true, true},
+         false,
+         {false, false, true, true, false}},
+        {"level 2 with only level 1's key",
+         "Level2",
+         12,
+         true,
+         false,
+         {false, false, true, true, true},
+         true,
+         {false, false, true, true, false}},
+        {"level 3 needs no key",
+         "Level3",
+         16,
+         false,
+         false,
+         {false, false, true, true, true},
+         false,
+         {false, false, true, true, false}},
+        {"level 5 holding keys sets no level 1 or 2 flag",
+         "Level5",
+         31,
+         true,
+         true,
+         {false, false, true, true, true},
+         false,
+         {false, false, true, true, false}},
+        {"tutorial sets no level flag",
+         "Tutorial",
+         2,
+         true,
+         true,
+         {false, false, false, false, false},
+         false,
+         {false, false, false, false, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

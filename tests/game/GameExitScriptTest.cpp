@@ -69,4 +69,4 @@ TEST_F(GameExitScriptTest, PictureFollowsWhetherTheTutorialRan) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/input/Gestures.h"
@@ -73,7 +73,8 @@ TEST_F(InverseRTSCameraTest, DragAndSwipePanAgainstTheFingerInItsOwnAxes) {
         Gesture(Stroke(c.kind, c.delta));
         const glm::vec3 expected = kStart + right * c.own.x + forward * c.own.y;
         EXPECT_LT(glm::distance(rig->transform().position(), expected), 1e-4f);
-        EXPECT_LT(glm::distance(rig->transform().forward(), turned * glm::vec3(0, 0, 1)), 1e-6f) << "a pan does not turn";
+        EXPECT_LT(glm::distance(rig->transform().forward(), turned * glm::vec3(0, 0, 1)), 1e-6f)
+            << "a pan does not turn";
     }
 }
 
@@ -131,7 +132,8 @@ TEST_F(InverseRTSCameraTest, KeepsReactingWhileDisabledAndStopsOnceDestroyed) {
     gestureCamera->SetEnabled(false);
     Fov() = 70;
     Gesture(Stroke(Kind::Drag, {1280, 0}));
-    EXPECT_LT(glm::distance(rig->transform().position(), kStart - 2.0f * rig->transform().right()), 1e-4f) << "disabled, it still pans";
+    EXPECT_LT(glm::distance(rig->transform().position(), kStart - 2.0f * rig->transform().right()), 1e-4f)
+        << "disabled, it still pans";
     Gesture(Pinch(30));
     EXPECT_NEAR(Fov(), 71, 1e-3f) << "disabled, it still zooms";
 
@@ -146,7 +148,8 @@ TEST_F(InverseRTSCameraTest, KeepsReactingWhileDisabledAndStopsOnceDestroyed) {
     const glm::quat before = rig->transform().rotation();
     Gesture(Twist(10));
     const glm::quat expected = before * glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0));
-    EXPECT_LT(glm::distance(rig->transform().forward(), expected * glm::vec3(0, 0, 1)), 1e-5f) << "inactive, it still turns";
+    EXPECT_LT(glm::distance(rig->transform().forward(), expected * glm::vec3(0, 0, 1)), 1e-5f)
+        << "inactive, it still turns";
 
     engine::Destroy(rig);
     level.Frame();
@@ -163,7 +166,8 @@ TEST(InverseRTSCameraFaultTest, PinchWithoutAMainCameraIsReportedAndTheFrameGoes
     auto& rig = level.AddObject("Rig");
     rig.AddComponent<InverseRTSCamera>();
     level.Frame();
-    const std::string line = "configuration fault: object \"Rig\", component InverseRTSCamera, pinch gesture: main camera is not set";
+    const std::string line =
+        "configuration fault: object \"Rig\", component InverseRTSCamera, pinch gesture: main camera is not set";
     const int before = engine::Log::Count(line);
     engine::Input::InjectGesture(Pinch(30));
     engine::Input::InjectGesture(Stroke(Kind::Drag, {-1280, 0}));
@@ -201,7 +205,8 @@ TEST(CameraScriptTest, WithTheGestureCameraTheViewEndsWithinFiftyToEighty) {
         rig.AddComponent<camerascript>();
         if (!gestureFirst) rig.AddComponent<InverseRTSCamera>();
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << (gestureFirst ? "gesture camera first, " : "camerascript first, ") << c.fov);
+            SCOPED_TRACE(testing::Message()
+                         << (gestureFirst ? "gesture camera first, " : "camerascript first, ") << c.fov);
             level.camera->fov = c.fov;
             level.Frame();
             EXPECT_FLOAT_EQ(level.camera->fov, c.expected);

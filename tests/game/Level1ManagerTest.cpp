@@ -92,7 +92,9 @@ protected:
     void Set(engine::GameObject* device, const char* variable, bool value) {
         device->GetComponent<engine::Flowchart>()->SetBooleanVariable(variable, value);
     }
-    static bool Animating(engine::GameObject* device) { return device->GetComponent<engine::Animator>()->GetBool("CanAnimate"); }
+    static bool Animating(engine::GameObject* device) {
+        return device->GetComponent<engine::Animator>()->GetBool("CanAnimate");
+    }
     static bool Sounding(engine::GameObject* holder) { return holder->GetComponent<engine::AudioSource>()->enabled(); }
 
     StoreFolder store;
@@ -252,4 +254,4 @@ TEST_F(Level1ManagerTest, MissingKeypadIsAConfigurationFaultNotACrash) {
     EXPECT_FALSE(keyImage->activeSelf());
 }
 
-} // namespace
+}  // namespace

@@ -93,4 +93,4 @@ TEST_F(Level2ManagerTest, KeyAndKeypadFollowItsOwnFlagsOnly) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -48,9 +48,7 @@ float SignedDegrees(glm::vec3 from, glm::vec3 to) {
     return glm::degrees(std::atan2(a.y * b.x - a.x * b.y, glm::dot(a, b)));
 }
 
-float HorizontalDistance(glm::vec3 a, glm::vec3 b) {
-    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
-}
+float HorizontalDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
 // Chromaticity apart, or the cone clearly brighter: a cone of the floor's own hue vanishes.
 bool Contrasts(glm::vec4 cone, glm::vec4 floor) {
@@ -99,8 +97,10 @@ protected:
     static void CollectCones(engine::GameObject& object, std::vector<Cone>& cones) {
         for (auto* child : object.children()) {
             const bool shown = child->activeInHierarchy();
-            if (auto* c = child->GetComponent<csAreaVision>(); c && c->enabled() && shown) cones.push_back({child, c->angulo, c->rango});
-            if (auto* c = child->GetComponent<CSNewVision>(); c && c->enabled() && shown) cones.push_back({child, c->angulo, c->rango});
+            if (auto* c = child->GetComponent<csAreaVision>(); c && c->enabled() && shown)
+                cones.push_back({child, c->angulo, c->rango});
+            if (auto* c = child->GetComponent<CSNewVision>(); c && c->enabled() && shown)
+                cones.push_back({child, c->angulo, c->rango});
             CollectCones(*child, cones);
         }
     }
@@ -157,14 +157,14 @@ protected:
             direction = glm::normalize(direction);
             engine::RaycastHit hit;
             float seen = guard.sightDist;
-            if (engine::Physics::Raycast(eye, direction, guard.sightDist, hit) && !hit.gameObject().CompareTag("Player"))
+            if (engine::Physics::Raycast(eye, direction, guard.sightDist, hit) &&
+                !hit.gameObject().CompareTag("Player"))
                 seen = HorizontalDistance(hit.point, eye);
             const float shown = HorizontalDistance(rim, centre);
             if (std::abs(seen - shown) <= 0.25f) continue;
             if (!mismatched++)
-                firstMismatch = "rim vertex " + std::to_string(k) + ": shown " + std::to_string(shown) +
-                                 ", seen " + std::to_string(seen) +
-                                 (seen < shown ? "" : " (something below the eye cuts the cone)");
+                firstMismatch = "rim vertex " + std::to_string(k) + ": shown " + std::to_string(shown) + ", seen " +
+                                std::to_string(seen) + (seen < shown ? "" : " (something below the eye cuts the cone)");
         }
         EXPECT_EQ(mismatched, 0) << firstMismatch;
 
@@ -200,4 +200,4 @@ TEST_P(LevelConesTest, EveryConeShowsWhatItsGuardSees) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelConesTest, ::testing::ValuesIn(kLevels),
                          [](const ::testing::TestParamInfo<const char*>& level) { return std::string(level.param); });
 
-} // namespace
+}  // namespace

@@ -97,7 +97,8 @@ TEST_P(LevelPostsTest, GuardsComeBackFacingTheirWatch) {
             const glm::vec3 at = post.guard->transform().position();
             EXPECT_LT(glm::length(glm::vec2(at.x - post.position.x, at.z - post.position.z)), kPostDistance)
                 << "back at the post";
-            EXPECT_LT(HorizontalDegrees(post.guard->transform().forward(), post.forward), kFacingDegrees) << glm::degrees(std::atan2(post.guard->transform().forward().x, post.guard->transform().forward().z))
+            EXPECT_LT(HorizontalDegrees(post.guard->transform().forward(), post.forward), kFacingDegrees)
+                << glm::degrees(std::atan2(post.guard->transform().forward().x, post.guard->transform().forward().z))
                 << "facing the post's watch";
         }
     }
@@ -106,4 +107,4 @@ TEST_P(LevelPostsTest, GuardsComeBackFacingTheirWatch) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelPostsTest, ::testing::ValuesIn(kLevels),
                          [](const ::testing::TestParamInfo<const char*>& level) { return std::string(level.param); });
 
-} // namespace
+}  // namespace

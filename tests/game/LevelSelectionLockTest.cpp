@@ -48,14 +48,10 @@ TEST_F(LevelSelectionLockTest, StoredLevelHidesTheLocksUpToIt) {
         int stored;  // -1: nothing stored
         Shown5 shown;
     } cases[] = {
-        {"fresh install", -1, {true, true, true, true, true}},
-        {"0", 0, {true, true, true, true, true}},
-        {"1 hides none", 1, {true, true, true, true, true}},
-        {"2", 2, {false, false, true, true, true}},
-        {"3", 3, {false, false, false, true, true}},
-        {"4", 4, {false, false, false, false, true}},
-        {"5", 5, {false, false, false, false, false}},
-        {"7 hides none", 7, {true, true, true, true, true}},
+        {"fresh install", -1, {true, true, true, true, true}}, {"0", 0, {true, true, true, true, true}},
+        {"1 hides none", 1, {true, true, true, true, true}},   {"2", 2, {false, false, true, true, true}},
+        {"3", 3, {false, false, false, true, true}},           {"4", 4, {false, false, false, false, true}},
+        {"5", 5, {false, false, false, false, false}},         {"7 hides none", 7, {true, true, true, true, true}},
         {"negative", -3, {true, true, true, true, true}},
     };
     for (const Case& c : cases) {
@@ -89,7 +85,8 @@ TEST_F(LevelSelectionLockTest, ReachedKeepsLaterLevelsOpenAfterAnEarlyOneIsRepla
         if (c.level != -1) engine::Prefs::SetInt("Level", c.level);
         if (c.reached != -1) engine::Prefs::SetInt("Reached", c.reached);
         if (c.started) shell::StoreLevelStarted(c.started);
-        EXPECT_EQ(engine::Prefs::GetInt("Level"), c.wantLevel) << "the start button continues at the last level started";
+        EXPECT_EQ(engine::Prefs::GetInt("Level"), c.wantLevel)
+            << "the start button continues at the last level started";
         EXPECT_EQ(engine::Prefs::GetInt("Reached"), c.wantReached);
         OpenSelection();
         EXPECT_EQ(Shown(), c.shown);
@@ -104,4 +101,4 @@ TEST_F(LevelSelectionLockTest, ProgressIsReadWhenItStarts) {
     EXPECT_EQ(Shown(), (std::array<bool, 5>{false, false, false, true, true})) << "a later level changes nothing";
 }
 
-} // namespace
+}  // namespace

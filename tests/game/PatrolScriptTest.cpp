@@ -36,7 +36,8 @@ protected:
     // Waypoint volumes tagged "patrol", 10 apart along x.
     void Waypoints(int count) {
         for (int i = 0; i < count; ++i) {
-            points.push_back(&Volume("Point" + std::to_string(i), "patrol", {10.0f * static_cast<float>(i + 1), 0, 0}).transform());
+            points.push_back(
+                &Volume("Point" + std::to_string(i), "patrol", {10.0f * static_cast<float>(i + 1), 0, 0}).transform());
         }
     }
     // The guard walks into waypoint i's volume and out again.
@@ -216,7 +217,8 @@ TEST_F(TwoPointTest, NothingHappensUntilAFlagIsSet) {
     const glm::vec3 before = nav->destination();
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(nav->destination(), before);
-    for (const char* p : {"CanPatrol", "CanF2BTurn", "CanB2FTurn", "CanAction", "StartAction", "EndAction", "GoIdeal"}) {
+    for (const char* p :
+         {"CanPatrol", "CanF2BTurn", "CanB2FTurn", "CanAction", "StartAction", "EndAction", "GoIdeal"}) {
         EXPECT_FALSE(anim->GetBool(p)) << p;
     }
 }
@@ -270,5 +272,5 @@ TEST_F(TwoPointTest, EditorFlagsRaiseTheirParametersEveryFrame) {
     EXPECT_EQ(nav->destination(), one->transform().position());
 }
 
-} // namespace
-} // namespace guards_test
+}  // namespace
+}  // namespace guards_test

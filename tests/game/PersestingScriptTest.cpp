@@ -80,4 +80,4 @@ TEST_F(PersestingScriptTest, ObjectIsMarkedOnlyOnceItHasRunAFrame) {
     EXPECT_TRUE(music->survivesSceneLoads());
 }
 
-} // namespace
+}  // namespace

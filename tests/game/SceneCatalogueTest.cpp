@@ -48,7 +48,8 @@ TEST(SceneCatalogueTest, OnlyTheKeypadLevelsAreWonAtTheKeypadAndOnlyTheTutorialI
         EXPECT_EQ(row.wonAtKeypad, keyLevel);
         EXPECT_EQ(row.lostScene == nullptr, row.level == shell::Level::Tutorial);
     }
-    for (int notALevel : {-1, 0, 1, 3, 4, 6, 11, 13, 17, 25, 27, 30, 32}) EXPECT_EQ(shell::LevelAt(notALevel), nullptr) << notALevel;
+    for (int notALevel : {-1, 0, 1, 3, 4, 6, 11, 13, 17, 25, 27, 30, 32})
+        EXPECT_EQ(shell::LevelAt(notALevel), nullptr) << notALevel;
 }
 
-} // namespace
+}  // namespace

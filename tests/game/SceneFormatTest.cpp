@@ -17,11 +17,27 @@ struct Format {
     std::vector<std::string> optional;  // in order
 };
 
-const std::vector<std::string> kGuardFields = {
-    "Nav", "Anim", "Distraction1", "Distraction2", "Distraction3", "ClockFlowchart", "Sound1Flowchart",
-    "Sound2Flowchart", "ClockFixing", "SoundFixing", "coll", "StartPos", "ClockFactor", "MusicFactor",
-    "EnemyImage", "EnemyBluePortion", "EnemyBlackImage", "SoundWorkingTimer", "ClockWorkingTimer",
-    "WorkTimer", "counter"};
+const std::vector<std::string> kGuardFields = {"Nav",
+                                               "Anim",
+                                               "Distraction1",
+                                               "Distraction2",
+                                               "Distraction3",
+                                               "ClockFlowchart",
+                                               "Sound1Flowchart",
+                                               "Sound2Flowchart",
+                                               "ClockFixing",
+                                               "SoundFixing",
+                                               "coll",
+                                               "StartPos",
+                                               "ClockFactor",
+                                               "MusicFactor",
+                                               "EnemyImage",
+                                               "EnemyBluePortion",
+                                               "EnemyBlackImage",
+                                               "SoundWorkingTimer",
+                                               "ClockWorkingTimer",
+                                               "WorkTimer",
+                                               "counter"};
 
 std::vector<std::string> Without(std::vector<std::string> fields, const std::vector<std::string>& gone) {
     std::erase_if(fields, [&](const std::string& f) { return std::find(gone.begin(), gone.end(), f) != gone.end(); });
@@ -29,8 +45,8 @@ std::vector<std::string> Without(std::vector<std::string> fields, const std::vec
 }
 
 TEST(SceneFormatTest, FamilyClassesKeepTheirNamesFieldsAndOptionalReferences) {
-    const std::vector<std::string> cone = {"angulo", "rango", "meshFilter", "oldPosition", "oldRotation",
-                                           "oldScale", "initialPosition", "initialUV"};
+    const std::vector<std::string> cone = {"angulo",      "rango",    "meshFilter",      "oldPosition",
+                                           "oldRotation", "oldScale", "initialPosition", "initialUV"};
     const Format formats[] = {
         {"Enemy1AI", kGuardFields, {"Distraction2", "Distraction3", "Sound2Flowchart"}},
         {"Enemy2AI", Without(kGuardFields, {"ClockFixing", "SoundFixing"}), {"Distraction2", "Distraction3"}},
@@ -41,8 +57,8 @@ TEST(SceneFormatTest, FamilyClassesKeepTheirNamesFieldsAndOptionalReferences) {
         {"PatrolScript1", {"patrolPoint", "Patroling", "anim", "NavAgent", "x"}, {}},
         {"Level1Manager",
          {"ClockFlowchart", "Sound1Flowchart", "Sound2Flowchart", "Player", "Enemy1", "Enemy2", "KeyObject",
-          "ClockObject", "MusicSystem1", "MusicSystem2", "KeypadCanvas", "IsClockInteracted",
-          "IsSound1Interacted", "IsSound2Interacted", "KeyImage"},
+          "ClockObject", "MusicSystem1", "MusicSystem2", "KeypadCanvas", "IsClockInteracted", "IsSound1Interacted",
+          "IsSound2Interacted", "KeyImage"},
          {}},
         {"Level2Manager", {"KeypadCanvas", "KeyObject", "KeyImage"}, {}},
     };
@@ -64,4 +80,4 @@ TEST(SceneFormatTest, FamilyClassesKeepTheirNamesFieldsAndOptionalReferences) {
     }
 }
 
-} // namespace
+}  // namespace

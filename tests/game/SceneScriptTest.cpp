@@ -86,8 +86,8 @@ TEST_F(SceneScriptTest, StartGameLoadsTheLevelOfTheStoredProgress) {
 }
 
 TEST_F(SceneScriptTest, EveryButtonTicksOnceButQuitting) {
-    const char* operations[] = {"StartGame", "GotoMainMenu", "PausePressed", "ResumePressed",
-                                "InfoPressed", "NextInfo", "PrevInfo", "CloseInfo"};
+    const char* operations[] = {"StartGame",   "GotoMainMenu", "PausePressed", "ResumePressed",
+                                "InfoPressed", "NextInfo",     "PrevInfo",     "CloseInfo"};
     for (const char* operation : operations) {
         SCOPED_TRACE(operation);
         played.clear();
@@ -182,8 +182,8 @@ TEST_F(SceneScriptTest, RestartLoadsTheNamedSceneOfTheBuildList) {
 }
 
 TEST_F(SceneScriptTest, RestartWithANameOutsideTheBuildListLoadsNothing) {
-    for (const char* name : {"../StartMenu", "scenes/StartMenu", "/etc/passwd", "..", "StartMenu.json",
-                             "NoSuchScene", ""}) {
+    for (const char* name :
+         {"../StartMenu", "scenes/StartMenu", "/etc/passwd", "..", "StartMenu.json", "NoSuchScene", ""}) {
         SCOPED_TRACE(name);
         logged.clear();
         Call("GameRestartRound", name);
@@ -201,7 +201,7 @@ TEST_F(SceneScriptTest, MissingPageIsAConfigurationFault) {
     EXPECT_EQ(LoggedWith("Info3 is not set"), 1);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -209,10 +209,10 @@ namespace {
 class MenuScenesTest : public shelltest::ShellTest {};
 
 TEST_F(MenuScenesTest, EveryMenuSceneRunsWithoutAFault) {
-    const char* scenes[] = {"InitialScreen", "StartMenu", "LevelSelect", "WinScreen", "LostScreen",
-                            "Level1WinScreen", "LostScreenLv1", "Level2WinScreen", "LostScreenLv2",
-                            "Level5WinScreen", "LostScreenLv5", "Credits", "HowToPlay",
-                            "TutorialIntro", "Level4Intro", "Level5Intro"};
+    const char* scenes[] = {"InitialScreen", "StartMenu",       "LevelSelect",   "WinScreen",
+                            "LostScreen",    "Level1WinScreen", "LostScreenLv1", "Level2WinScreen",
+                            "LostScreenLv2", "Level5WinScreen", "LostScreenLv5", "Credits",
+                            "HowToPlay",     "TutorialIntro",   "Level4Intro",   "Level5Intro"};
     for (const char* name : scenes) {
         SCOPED_TRACE(name);
         logged.clear();
@@ -229,8 +229,9 @@ TEST_F(MenuScenesTest, LoadingScenesAskForTheirLevel) {
     struct Case {
         const char* scene;
         const char* target;
-    } cases[] = {{"LoadingLevel1", "Level1"}, {"LoadingLevel2", "Level2"}, {"LoadingLevel3", "Level3"},
-                 {"LoadingLevel4", "Level4Intro"}, {"LoadingLevel5", "Level5Intro"}, {"LoadingTutorial", "TutorialIntro"}};
+    } cases[] = {{"LoadingLevel1", "Level1"},      {"LoadingLevel2", "Level2"},
+                 {"LoadingLevel3", "Level3"},      {"LoadingLevel4", "Level4Intro"},
+                 {"LoadingLevel5", "Level5Intro"}, {"LoadingTutorial", "TutorialIntro"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         logged.clear();
@@ -243,4 +244,4 @@ TEST_F(MenuScenesTest, LoadingScenesAskForTheirLevel) {
     }
 }
 
-} // namespace
+}  // namespace

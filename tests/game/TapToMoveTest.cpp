@@ -19,9 +19,9 @@ namespace {
 
 using playertest::PlayerScene;
 
-constexpr glm::vec3 kBody{0, 0.9f, 0};       // the middle of the player's capsule
-constexpr glm::vec3 kNearGround{3, 0, 8};    // about 18 units of ray from the camera
-constexpr glm::vec3 kOffset{0, 12, -8};      // the camera's place relative to the player
+constexpr glm::vec3 kBody{0, 0.9f, 0};     // the middle of the player's capsule
+constexpr glm::vec3 kNearGround{3, 0, 8};  // about 18 units of ray from the camera
+constexpr glm::vec3 kOffset{0, 12, -8};    // the camera's place relative to the player
 
 class TapToMoveTest : public ::testing::Test {
 protected:

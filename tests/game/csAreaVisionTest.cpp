@@ -13,20 +13,14 @@
 namespace guards_test {
 namespace {
 
-MATCHER_P(Near, expected, "") {
-    return glm::distance(arg, expected) < 1e-4f;
-}
+MATCHER_P(Near, expected, "") { return glm::distance(arg, expected) < 1e-4f; }
 
 // Degrees from the local x axis towards z.
-float Bearing(glm::vec3 v) {
-    return glm::degrees(std::atan2(v.z, v.x));
-}
+float Bearing(glm::vec3 v) { return glm::degrees(std::atan2(v.z, v.x)); }
 
 // How far out a texture coordinate lies: 0 at the centre (0.5, 0.5), 1 at the edge of the unit
 // circle round it, where the renderer draws a cone's rim.
-float Reach(glm::vec2 uv) {
-    return glm::length(uv - glm::vec2(0.5f)) * 2;
-}
+float Reach(glm::vec2 uv) { return glm::length(uv - glm::vec2(0.5f)) * 2; }
 
 // What holds for any sector the holder shows, cut or not: one normal and one texture
 // coordinate per vertex, every normal up, texture coordinates inside the unit square and
@@ -53,7 +47,9 @@ void ExpectSectorShape(const engine::MeshFilter& mesh, int rango) {
             EXPECT_NEAR(out.x * v.z - out.y * v.x, 0, 1e-4f) << "not the vertex's way";
             EXPECT_GE(out.x * v.x + out.y * v.z, 0);
         }
-        if (k >= 2) { EXPECT_GT(Bearing(v), Bearing(mesh.vertices[k - 1])); }
+        if (k >= 2) {
+            EXPECT_GT(Bearing(v), Bearing(mesh.vertices[k - 1]));
+        }
     }
     ASSERT_EQ(mesh.triangles.size() % 3, 0u);
     for (size_t t = 0; t < mesh.triangles.size(); t += 3) {
@@ -64,7 +60,9 @@ void ExpectSectorShape(const engine::MeshFilter& mesh, int rango) {
         EXPECT_EQ(a - b, 1) << "rim vertices are neighbours";
         const glm::vec3 face = glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
         const glm::vec3 normal = mesh.normals[a] + mesh.normals[b] + mesh.normals[c];
-        if (glm::length(face) > 1e-9f) { EXPECT_GT(glm::dot(face, normal), 0); }
+        if (glm::length(face) > 1e-9f) {
+            EXPECT_GT(glm::dot(face, normal), 0);
+        }
     }
 }
 
@@ -82,9 +80,7 @@ protected:
         return cone->AddComponent<Cone>();
     }
     // A solid box whose faces lie between min and max.
-    void Wall(glm::vec3 min, glm::vec3 max) {
-        Box(Object("Wall", (min + max) / 2.0f), max - min, false);
-    }
+    void Wall(glm::vec3 min, glm::vec3 max) { Box(Object("Wall", (min + max) / 2.0f), max - min, false); }
     glm::vec3 Rim(int rango, float degrees) const {
         const float a = glm::radians(degrees);
         const float range = static_cast<float>(rango);
@@ -134,7 +130,9 @@ TEST_F(ConeTest, SectorLayoutFollowsWidthAndRadius) {
             SCOPED_TRACE(testing::Message() << "vertex " << k);
             EXPECT_NEAR(glm::length(mesh->vertices[k]), static_cast<float>(rango), 1e-4f);
             EXPECT_NEAR(Reach(mesh->uv[k]), 1, 1e-4f);
-            if (k >= 2) { EXPECT_NEAR(Bearing(mesh->vertices[k]) - Bearing(mesh->vertices[k - 1]), 1, 1e-3f); }
+            if (k >= 2) {
+                EXPECT_NEAR(Bearing(mesh->vertices[k]) - Bearing(mesh->vertices[k - 1]), 1, 1e-3f);
+            }
         }
     }
 }
@@ -190,9 +188,17 @@ TEST_F(ConeTest, RebuildsOnlyWhenTheConeMoved) {
         {"nothing", [](engine::Transform&) {}, false},
         {"moved 5e-6", [](engine::Transform& t) { t.SetPosition(t.position() + glm::vec3(5e-6f, 0, 0)); }, false},
         {"moved 1e-4", [](engine::Transform& t) { t.SetPosition(t.position() + glm::vec3(1e-4f, 0, 0)); }, true},
-        {"turned 1°", [](engine::Transform& t) { t.Rotate({0, 1, 0}); }, true},
+        {"turned 1°",
+         [](engine::Transform& t) {
+             t.Rotate({0, 1, 0});
+         },
+         true},
         {"same turn, negated", [](engine::Transform& t) { t.SetRotation(-t.rotation()); }, true},
-        {"rescaled", [](engine::Transform& t) { t.SetLocalScale({2, 1, 2}); }, true},
+        {"rescaled",
+         [](engine::Transform& t) {
+             t.SetLocalScale({2, 1, 2});
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,5 +291,5 @@ TEST_F(ConeTest, GuardPrefabsShowTheConeWhereTheGuardLooks) {
     }
 }
 
-} // namespace
-} // namespace guards_test
+}  // namespace
+}  // namespace guards_test

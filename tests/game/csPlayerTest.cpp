@@ -2,8 +2,8 @@
 // turns it at 45 degrees per second; at rest it neither moves nor turns.
 #include "game/player/csPlayer.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/CharacterController.h"
 #include "fixtures/game/player/PlayerScene.h"

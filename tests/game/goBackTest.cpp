@@ -34,4 +34,4 @@ TEST_F(goBackTest, GotoInitLoadsTheFirstScreen) {
     EXPECT_EQ(requested, Names{"InitialScreen"});
 }
 
-} // namespace
+}  // namespace

@@ -42,4 +42,4 @@ TEST_F(loadscreenTest, NameOutsideTheBuildListLoadsNothing) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -2,8 +2,8 @@
 // which stays where it is, also under a tilted parent.
 #include "game/player/rotLight.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "fixtures/game/player/PlayerScene.h"
 

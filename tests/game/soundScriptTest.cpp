@@ -23,7 +23,9 @@ protected:
         object.SetActive(true);
         return script;
     }
-    int Voices() { return dynamic_cast<engine::SilentBackend&>(engine.Find<engine::AudioSystem>()->backend()).voiceCount(); }
+    int Voices() {
+        return dynamic_cast<engine::SilentBackend&>(engine.Find<engine::AudioSystem>()->backend()).voiceCount();
+    }
 
     engine::Scene& scene = engine.StartEmptyScene("InitialScreen", 0);
     engine::AudioSource* source = nullptr;
@@ -68,4 +70,4 @@ TEST_F(soundScriptTest, WithoutAnAudioSourceItIsAConfigurationFault) {
     EXPECT_GE(LoggedWith("soundScript, Update: aud is not set"), 1);
 }
 
-} // namespace
+}  // namespace

@@ -53,28 +53,44 @@ TEST(BadInput, BrokenSceneFilesStopWithOneLineNamingWhere) {
     const Case cases[] = {
         {"malformed JSON", R"({"objects": [{"name": "A",)", {"not valid JSON at line 1"}},
         {"a scene that is a list", R"([1, 2])", {"wanted a scene object"}},
-        {"a tag that is a number", R"({"objects": [{"name": "A", "tag": 3}]})", {"object \"A\"", "field \"tag\"", "wanted a string, found 3"}},
-        {"a position that is text", R"({"objects": [{"name": "A", "transform": {"position": "here"}}]})",
+        {"a tag that is a number",
+         R"({"objects": [{"name": "A", "tag": 3}]})",
+         {"object \"A\"", "field \"tag\"", "wanted a string, found 3"}},
+        {"a position that is text",
+         R"({"objects": [{"name": "A", "transform": {"position": "here"}}]})",
          {"object \"A\"", "component Transform", "field \"position\"", "\"here\""}},
-        {"an unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Teleporter"}]}]})",
+        {"an unknown component",
+         R"({"objects": [{"name": "A", "components": [{"type": "Teleporter"}]}]})",
          {"object \"A\"", "component Teleporter", "unknown component type"}},
-        {"an unknown field", R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "sizee": [1, 1, 1]}]}]})",
+        {"an unknown field",
+         R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "sizee": [1, 1, 1]}]}]})",
          {"object \"A\"", "component BoxCollider", "field \"sizee\"", "unknown field"}},
-        {"an unknown object key", R"({"objects": [{"name": "A", "colour": "red"}]})", {"object \"A\"", "unknown key \"colour\""}},
-        {"a dangling parent", R"({"objects": [{"name": "A", "parent": "Nobody"}]})", {"object \"A\"", "field \"parent\"", "no object named \"Nobody\""}},
+        {"an unknown object key",
+         R"({"objects": [{"name": "A", "colour": "red"}]})",
+         {"object \"A\"", "unknown key \"colour\""}},
+        {"a dangling parent",
+         R"({"objects": [{"name": "A", "parent": "Nobody"}]})",
+         {"object \"A\"", "field \"parent\"", "no object named \"Nobody\""}},
         {"a dangling reference",
          R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "@Nobody", "operation": "X.Y"}]}]}]})",
          {"object \"A\"", "component Button", "field \"onClick\"", "Nobody"}},
-        {"a parent cycle", R"({"objects": [{"name": "A", "parent": "B"}, {"name": "B", "parent": "A"}]})", {"field \"parent\"", "parent cycle"}},
+        {"a parent cycle",
+         R"({"objects": [{"name": "A", "parent": "B"}, {"name": "B", "parent": "A"}]})",
+         {"field \"parent\"", "parent cycle"}},
         {"an object its own parent", R"({"objects": [{"name": "A", "parent": "A"}]})", {"object \"A\"", "parent cycle"}},
         // JSON cannot spell NaN, and a number too large for a double is refused where it stands.
-        {"an infinite position", R"({"objects": [{"name": "A", "transform": {"position": [1e999, 0, 0]}}]})",
+        {"an infinite position",
+         R"({"objects": [{"name": "A", "transform": {"position": [1e999, 0, 0]}}]})",
          {"line 1, column 59", "number overflow parsing '1e999'"}},
-        {"an infinite field", R"({"objects": [{"name": "A", "components": [{"type": "SphereCollider", "radius": -1e999}]}]})",
+        {"an infinite field",
+         R"({"objects": [{"name": "A", "components": [{"type": "SphereCollider", "radius": -1e999}]}]})",
          {"number overflow parsing '-1e999'"}},
-        {"a prefab name with a path", R"({"objects": [{"name": "A", "prefab": "../../etc/passwd"}]})",
+        {"a prefab name with a path",
+         R"({"objects": [{"name": "A", "prefab": "../../etc/passwd"}]})",
          {"object \"A\"", "field \"prefab\"", "not a plain name"}},
-        {"a missing prefab", R"({"objects": [{"name": "A", "prefab": "Nothing"}]})", {"object \"A\"", "no prefab \"Nothing\""}},
+        {"a missing prefab",
+         R"({"objects": [{"name": "A", "prefab": "Nothing"}]})",
+         {"object \"A\"", "no prefab \"Nothing\""}},
     };
     engine::SceneLoader loader(FreshFolder("prefabs").string());
     for (const Case& c : cases) {
@@ -86,7 +102,8 @@ TEST(BadInput, BrokenSceneFilesStopWithOneLineNamingWhere) {
             std::string message = e.what();
             EXPECT_EQ(message.rfind("bad.json:", 0), 0u) << message;
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-            for (auto& part : c.message) EXPECT_NE(message.find(part), std::string::npos) << message << "\n  wanted: " << part;
+            for (auto& part : c.message)
+                EXPECT_NE(message.find(part), std::string::npos) << message << "\n  wanted: " << part;
         }
     }
 }
@@ -102,10 +119,17 @@ TEST(BadInput, NonFiniteNumbersInADocumentAreRefusedByField) {
         std::vector<std::string> message;
     };
     const Case cases[] = {
-        {"NaN position", {{"name", "A"}, {"transform", {{"position", {nan, 0, 0}}}}}, {"component Transform", "field \"position\""}},
-        {"infinite scale", {{"name", "A"}, {"transform", {{"scale", {1, -inf, 1}}}}}, {"component Transform", "field \"scale\""}},
-        {"NaN rotation", {{"name", "A"}, {"transform", {{"rotation", {0, nan, 0}}}}}, {"component Transform", "field \"rotation\""}},
-        {"infinite radius", {{"name", "A"}, {"components", {{{"type", "SphereCollider"}, {"radius", inf}}}}},
+        {"NaN position",
+         {{"name", "A"}, {"transform", {{"position", {nan, 0, 0}}}}},
+         {"component Transform", "field \"position\""}},
+        {"infinite scale",
+         {{"name", "A"}, {"transform", {{"scale", {1, -inf, 1}}}}},
+         {"component Transform", "field \"scale\""}},
+        {"NaN rotation",
+         {{"name", "A"}, {"transform", {{"rotation", {0, nan, 0}}}}},
+         {"component Transform", "field \"rotation\""}},
+        {"infinite radius",
+         {{"name", "A"}, {"components", {{{"type", "SphereCollider"}, {"radius", inf}}}}},
          {"component SphereCollider", "field \"radius\"", "a finite number"}},
     };
     engine::SceneLoader loader(FreshFolder("prefabs").string());
@@ -118,7 +142,8 @@ TEST(BadInput, NonFiniteNumbersInADocumentAreRefusedByField) {
         } catch (const engine::SceneError& e) {
             std::string message = e.what();
             EXPECT_EQ(message.rfind("made.json: object \"A\"", 0), 0u) << message;
-            for (auto& part : c.message) EXPECT_NE(message.find(part), std::string::npos) << message << "\n  wanted: " << part;
+            for (auto& part : c.message)
+                EXPECT_NE(message.find(part), std::string::npos) << message << "\n  wanted: " << part;
         }
     }
 }
@@ -156,10 +181,12 @@ TEST(BadInput, HostileScenesStopAtTheirCaps) {
             children += (c ? ", " : "") + std::string(R"({"name": "C)") + std::to_string(c) + "\"" +
                         (level < 7 ? R"(, "prefab": "Fan)" + std::to_string(level + 1) + "\"" : "") + "}";
         }
-        std::ofstream(prefabs / ("Fan" + std::to_string(level) + ".json")) << R"({"name": "F", "children": [)" + children + "]}";
+        std::ofstream(prefabs / ("Fan" + std::to_string(level) + ".json"))
+            << R"({"name": "F", "children": [)" + children + "]}";
     }
-    std::ofstream(prefabs / "DeepChildren.json") << R"({"name": "D", "children": [)" +
-                                                        Nested(R"({"name": "x", "children": [)", R"({"name": "y"})", "]}", 100000) + "]}";
+    std::ofstream(prefabs / "DeepChildren.json")
+        << R"({"name": "D", "children": [)" +
+               Nested(R"({"name": "x", "children": [)", R"({"name": "y"})", "]}", 100000) + "]}";
     ::mkfifo((prefabs / "Pipe.json").c_str(), 0644);
     fs::create_symlink("/dev/zero", prefabs / "Zero.json");
     std::string colliders;
@@ -170,29 +197,45 @@ TEST(BadInput, HostileScenesStopAtTheirCaps) {
         std::vector<std::string> message;
     };
     const Case cases[] = {
-        {"a value nested 150,000 deep", R"({"objects": [{"name": "A", "note": )" + Nested("[", "1", "]", 150000) + "}]}",
+        {"a value nested 150,000 deep",
+         R"({"objects": [{"name": "A", "note": )" + Nested("[", "1", "]", 150000) + "}]}",
          {"bad.json: values nest deeper than 256 levels"}},
         {"flowchart blocks nested 12,000 deep",
          R"({"objects": [{"name": "A", "components": [{"type": "Flowchart", "blocks": )" +
              Nested(R"([{"if": "x", "then": )", "[]", "}]", 12000) + "}]}]}",
          {"bad.json: values nest deeper than 256 levels"}},
-        {"inline prefab children 100,000 deep", R"({"objects": [{"name": "A", "prefab": "DeepChildren"}]})",
+        {"inline prefab children 100,000 deep",
+         R"({"objects": [{"name": "A", "prefab": "DeepChildren"}]})",
          {"DeepChildren.json: values nest deeper than 256 levels"}},
-        {"prefabs expanding to 10^8 objects", R"({"objects": [{"name": "A", "prefab": "Fan0"}]})",
+        {"prefabs expanding to 10^8 objects",
+         R"({"objects": [{"name": "A", "prefab": "Fan0"}]})",
          {"more than 100000 objects once prefabs expand"}},
-        {"a prefab that is a FIFO", R"({"objects": [{"name": "A", "prefab": "Pipe"}]})", {"Pipe.json: not a regular file"}},
-        {"a prefab that is /dev/zero", R"({"objects": [{"name": "A", "prefab": "Zero"}]})", {"Zero.json: not a regular file"}},
-        {"65 colliders on one object", R"({"objects": [{"name": "A", "components": [)" + colliders + "]}]}",
+        {"a prefab that is a FIFO",
+         R"({"objects": [{"name": "A", "prefab": "Pipe"}]})",
+         {"Pipe.json: not a regular file"}},
+        {"a prefab that is /dev/zero",
+         R"({"objects": [{"name": "A", "prefab": "Zero"}]})",
+         {"Zero.json: not a regular file"}},
+        {"65 colliders on one object",
+         R"({"objects": [{"name": "A", "components": [)" + colliders + "]}]}",
          {"object \"A\"", "more than 64 colliders on one object"}},
-        {"a 100,000-object parent chain", ParentChain(100000, false), {"field \"parent\"", "parents nest deeper than 256 levels"}},
-        {"the chain listed children first", ParentChain(100000, true), {"field \"parent\"", "parents nest deeper than 256 levels"}},
-        {"a position beyond a float", R"({"objects": [{"name": "A", "transform": {"position": [1e39, 0, 0]}}]})",
+        {"a 100,000-object parent chain",
+         ParentChain(100000, false),
+         {"field \"parent\"", "parents nest deeper than 256 levels"}},
+        {"the chain listed children first",
+         ParentChain(100000, true),
+         {"field \"parent\"", "parents nest deeper than 256 levels"}},
+        {"a position beyond a float",
+         R"({"objects": [{"name": "A", "transform": {"position": [1e39, 0, 0]}}]})",
          {"object \"A\"", "field \"position\"", "within a float's range"}},
-        {"a scale beyond a float", R"({"objects": [{"name": "A", "transform": {"scale": [1, -3.5e38, 1]}}]})",
+        {"a scale beyond a float",
+         R"({"objects": [{"name": "A", "transform": {"scale": [1, -3.5e38, 1]}}]})",
          {"field \"scale\"", "within a float's range"}},
-        {"a radius beyond a float", R"({"objects": [{"name": "A", "components": [{"type": "SphereCollider", "radius": 1e39}]}]})",
+        {"a radius beyond a float",
+         R"({"objects": [{"name": "A", "components": [{"type": "SphereCollider", "radius": 1e39}]}]})",
          {"component SphereCollider", "field \"radius\"", "a number within a float's range"}},
-        {"a long unknown parent name", R"({"objects": [{"name": "A", "parent": ")" + std::string(100000, 'x') + "\"}]}",
+        {"a long unknown parent name",
+         R"({"objects": [{"name": "A", "parent": ")" + std::string(100000, 'x') + "\"}]}",
          {"field \"parent\"", "no object named \"xxx"}},
     };
     engine::SceneLoader loader(prefabs.string());
@@ -205,7 +248,8 @@ TEST(BadInput, HostileScenesStopAtTheirCaps) {
             std::string message = e.what();
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
             EXPECT_LT(message.size(), 400u) << "a long value is cut in the message";
-            for (auto& part : c.message) EXPECT_NE(message.find(part), std::string::npos) << message << "\n  wanted: " << part;
+            for (auto& part : c.message)
+                EXPECT_NE(message.find(part), std::string::npos) << message << "\n  wanted: " << part;
         }
     }
     fs::remove_all(prefabs);
@@ -222,7 +266,8 @@ TEST(BadInput, DeepButLegalHierarchiesLoad) {
         EXPECT_EQ(depth, 256);
         EXPECT_EQ(scene->HierarchyOrder().size(), 257u);
     }
-    EXPECT_NO_THROW(loader.LoadText(R"({"objects": [{"name": "A", "note": )" + Nested("[", "1", "]", 250) + "}]}", "deep.json", 0));
+    EXPECT_NO_THROW(
+        loader.LoadText(R"({"objects": [{"name": "A", "note": )" + Nested("[", "1", "]", 250) + "}]}", "deep.json", 0));
 }
 
 // Every file the loader reads is a regular file of bounded size.
@@ -233,9 +278,11 @@ TEST(BadInput, SceneFilesMustBeRegularAndSmall) {
         std::ofstream big(folder / "big.json");
         big << R"({"objects": [], "note": ")" << std::string(5 << 20, 'x') << "\"}";
     }
-    const std::pair<fs::path, std::string> cases[] = {
-        {folder / "pipe.json", "not a regular file"}, {"/dev/zero", "not a regular file"}, {folder, "not a regular file"},
-        {folder / "big.json", "larger than 4 MiB"}, {folder / "missing.json", "cannot open the file"}};
+    const std::pair<fs::path, std::string> cases[] = {{folder / "pipe.json", "not a regular file"},
+                                                      {"/dev/zero", "not a regular file"},
+                                                      {folder, "not a regular file"},
+                                                      {folder / "big.json", "larger than 4 MiB"},
+                                                      {folder / "missing.json", "cannot open the file"}};
     engine::SceneLoader loader(folder.string());
     for (auto& [path, message] : cases) {
         SCOPED_TRACE(path.string());
@@ -264,7 +311,8 @@ TEST(BadInput, NavmeshSettingsStayInRange) {
         ErrorLines errors;
         engine::NavMeshSettings s = engine::NavMeshSettings::FromJson({{c.setting, c.value}});
         ASSERT_EQ(errors.lines.size(), 1u);
-        EXPECT_NE(errors.lines[0].find(std::string("settings.navmesh.") + c.setting + ": wanted a number from"), std::string::npos)
+        EXPECT_NE(errors.lines[0].find(std::string("settings.navmesh.") + c.setting + ": wanted a number from"),
+                  std::string::npos)
             << errors.lines[0];
         EXPECT_EQ(s.agentRadius, defaults.agentRadius);
         EXPECT_EQ(s.cellSize, defaults.cellSize);
@@ -329,8 +377,10 @@ TEST(BadInput, ScenarioWithUnknownStepExitsTwoWithOneLine) {
         std::string message;
     };
     const Case cases[] = {
-        {"an unknown step", R"({"scene": "InitialScreen", "steps": [{"frames": 1}, {"teleport": "Player"}]})", "step 2: unknown step \"teleport\""},
-        {"an unknown condition", R"({"scene": "InitialScreen", "steps": [{"expect": {"weather": "rain"}}]})", "unknown condition \"weather\""},
+        {"an unknown step", R"({"scene": "InitialScreen", "steps": [{"frames": 1}, {"teleport": "Player"}]})",
+         "step 2: unknown step \"teleport\""},
+        {"an unknown condition", R"({"scene": "InitialScreen", "steps": [{"expect": {"weather": "rain"}}]})",
+         "unknown condition \"weather\""},
         {"no steps", R"({"scene": "InitialScreen"})", "wants \"steps\""},
         {"not JSON", R"({"scene": )", "not valid JSON"},
     };
@@ -338,7 +388,8 @@ TEST(BadInput, ScenarioWithUnknownStepExitsTwoWithOneLine) {
         SCOPED_TRACE(c.name);
         fs::path file = folder / "case.json";
         std::ofstream(file, std::ios::trunc) << c.text;
-        reliability::Run run = reliability::RunTiptoe({"--headless", "--scenario", file.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
+        reliability::Run run =
+            reliability::RunTiptoe({"--headless", "--scenario", file.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
         EXPECT_EQ(run.exitCode, 2) << run.err;
         auto lines = reliability::Lines(run.err);
         ASSERT_EQ(lines.size(), 1u) << run.err;
@@ -352,26 +403,36 @@ TEST(BadInput, ScenarioWithUnknownStepExitsTwoWithOneLine) {
 // scenario (exit 2) naming the step and the key.
 TEST(BadInput, ScenarioValuesOutOfRangeAreInvalid) {
     fs::path folder = FreshFolder("scenario-range");
-    auto steps = [](const std::string& list) { return R"({"scene": "InitialScreen", "steps": [{"frames": 1}, )" + list + "]}"; };
+    auto steps = [](const std::string& list) {
+        return R"({"scene": "InitialScreen", "steps": [{"frames": 1}, )" + list + "]}";
+    };
     struct Case {
         const char* name;
         std::string text;
         std::string message;
     };
     const Case cases[] = {
-        {"frames 1e19", steps(R"({"frames": 1e19})"), "step 2: \"frames\" wants a whole number from 0 to 216000, found 1e+19"},
-        {"frames past every integer", steps(R"({"frames": 18446744073709551615})"), "step 2: \"frames\" wants a whole number"},
+        {"frames 1e19", steps(R"({"frames": 1e19})"),
+         "step 2: \"frames\" wants a whole number from 0 to 216000, found 1e+19"},
+        {"frames past every integer", steps(R"({"frames": 18446744073709551615})"),
+         "step 2: \"frames\" wants a whole number"},
         {"negative frames", steps(R"({"frames": -1})"), "step 2: \"frames\" wants a whole number"},
         {"a fraction of a frame", steps(R"({"frames": 2.5})"), "step 2: \"frames\" wants a whole number"},
         {"seconds 1e20", steps(R"({"seconds": 1e20})"), "step 2: \"seconds\" wants seconds from 0 to 3600"},
-        {"within 1e300", steps(R"({"until": {"scene": "InitialScreen"}, "within": 1e300})"), "step 2: \"within\" wants seconds from 0 to 3600"},
-        {"negative within", steps(R"({"until": {"scene": "InitialScreen"}, "within": -1})"), "step 2: \"within\" wants seconds"},
-        {"an axis held for ever", steps(R"({"axis": {"Horizontal": 1}, "seconds": 1e9})"), "step 2: \"seconds\" wants seconds"},
-        {"a hold that is text", steps(R"({"tap": {"screen": [1, 1]}, "hold": "long"})"), "step 2: \"hold\" wants seconds"},
-        {"an argument that is a number", steps(R"({"call": "A/B.C", "arg": 5})"), "step 2: \"arg\" wants a string, found 5"},
+        {"within 1e300", steps(R"({"until": {"scene": "InitialScreen"}, "within": 1e300})"),
+         "step 2: \"within\" wants seconds from 0 to 3600"},
+        {"negative within", steps(R"({"until": {"scene": "InitialScreen"}, "within": -1})"),
+         "step 2: \"within\" wants seconds"},
+        {"an axis held for ever", steps(R"({"axis": {"Horizontal": 1}, "seconds": 1e9})"),
+         "step 2: \"seconds\" wants seconds"},
+        {"a hold that is text", steps(R"({"tap": {"screen": [1, 1]}, "hold": "long"})"),
+         "step 2: \"hold\" wants seconds"},
+        {"an argument that is a number", steps(R"({"call": "A/B.C", "arg": 5})"),
+         "step 2: \"arg\" wants a string, found 5"},
         {"a note that is a number", steps(R"({"frames": 1, "note": 5})"), "step 2: \"note\" wants a string, found 5"},
         {"a field of view that is a bare number", steps(R"({"expect": {"fov": 5}})"), "step 2: \"fov\" wants"},
-        {"a time scale that is text", steps(R"({"expect": {"timeScale": "x"}})"), "step 2: \"timeScale\" wants a number"},
+        {"a time scale that is text", steps(R"({"expect": {"timeScale": "x"}})"),
+         "step 2: \"timeScale\" wants a number"},
         {"a stored value past an int", R"({"scene": "InitialScreen", "prefs": {"Level": 4294967298}, "steps": []})",
          "prefs \"Level\" wants a whole number from -2147483648 to 2147483647, found 4294967298"},
         {"not nested 7,000 deep", steps(R"({"expect": )" + Nested(R"({"not": )", R"({"scene": "X"})", "}", 7000) + "}"),
@@ -382,7 +443,8 @@ TEST(BadInput, ScenarioValuesOutOfRangeAreInvalid) {
         SCOPED_TRACE(c.name);
         fs::path file = folder / "case.json";
         std::ofstream(file, std::ios::trunc) << c.text;
-        reliability::Run run = reliability::RunTiptoe({"--headless", "--scenario", file.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
+        reliability::Run run =
+            reliability::RunTiptoe({"--headless", "--scenario", file.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
         EXPECT_EQ(run.exitCode, 2) << run.err;
         auto lines = reliability::Lines(run.err);
         ASSERT_EQ(lines.size(), 1u) << run.err.substr(0, 2000);
@@ -403,8 +465,9 @@ TEST(BadInput, TraceFailuresFailTheRunAndCutTextNeverDoes) {
         {"name": "Floor", "nav": "walkable", "transform": {"position": [0, -0.5, 0], "scale": [10, 1, 10]}}]})";
     fs::path scenario = folder / "play.json";
     std::ofstream(scenario) << R"({"sceneFile": "scene.json", "steps": [{"frames": 3}]})";
-    const std::pair<std::string, int> traces[] = {
-        {(folder / "trace.jsonl").string(), 0}, {"/dev/full", 1}, {(folder / "no/such/folder/trace.jsonl").string(), 1}};
+    const std::pair<std::string, int> traces[] = {{(folder / "trace.jsonl").string(), 0},
+                                                  {"/dev/full", 1},
+                                                  {(folder / "no/such/folder/trace.jsonl").string(), 1}};
     for (auto& [trace, code] : traces) {
         SCOPED_TRACE(trace);
         reliability::Run run = reliability::RunTiptoe({"--headless", "--scenario", scenario.string(), "--trace", trace},
@@ -427,8 +490,9 @@ TEST(BadInput, TraceFailuresFailTheRunAndCutTextNeverDoes) {
 }
 
 TEST(BadInput, NoDisplayWithoutHeadlessSaysSoAndExitsOne) {
-    reliability::Run run = reliability::RunTiptoe({"--frames", "1"}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
-                                                                      {"SDL_VIDEODRIVER", std::nullopt}});
+    reliability::Run run = reliability::RunTiptoe(
+        {"--frames", "1"},
+        {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "tiptoe: no display found; run with --headless to play without a window\n");
 }
@@ -440,10 +504,14 @@ TEST(BadInput, OldOpenGlSaysWhatTheGameNeedsAndExits) {
     fs::path data = FreshFolder("oldgl");
     // The driver's own leaks are traced to it (and suppressed) only with the slow unwinder.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string options = (asan && *asan ? std::string(asan) + ":" : "") + "fast_unwind_on_malloc=0:print_suppressions=0";
+    std::string options =
+        (asan && *asan ? std::string(asan) + ":" : "") + "fast_unwind_on_malloc=0:print_suppressions=0";
     reliability::Run run = reliability::RunTiptoe({"--data", data.string()},
-                                                  {{"SDL_AUDIODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ASAN_OPTIONS", options},
-                                                   {"MESA_GL_VERSION_OVERRIDE", "2.1"}, {"MESA_GLSL_VERSION_OVERRIDE", "120"}},
+                                                  {{"SDL_AUDIODRIVER", "dummy"},
+                                                   {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                                                   {"ASAN_OPTIONS", options},
+                                                   {"MESA_GL_VERSION_OVERRIDE", "2.1"},
+                                                   {"MESA_GLSL_VERSION_OVERRIDE", "120"}},
                                                   60);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.err, "tiptoe: this game needs OpenGL 3.3; your display offers 2.1\n");
@@ -462,8 +530,9 @@ TEST(BadInput, WindowSizesNoDisplayShowsAreRefusedAtOnce) {
 
 TEST(BadInput, NoAudioDevicePlaysSilently) {
     fs::path data = FreshFolder("audio");
-    reliability::Run run = reliability::RunTiptoe({"--headless", "--frames", "30", "--data", data.string()},
-                                                  {{"SDL_AUDIODRIVER", "no-such-driver"}, {"AUDIODEV", "/dev/null/none"}});
+    reliability::Run run =
+        reliability::RunTiptoe({"--headless", "--frames", "30", "--data", data.string()},
+                               {{"SDL_AUDIODRIVER", "no-such-driver"}, {"AUDIODEV", "/dev/null/none"}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     for (auto& line : reliability::Lines(run.err)) {
         EXPECT_EQ(line.find("fault"), std::string::npos) << line;
@@ -471,4 +540,4 @@ TEST(BadInput, NoAudioDevicePlaysSilently) {
     fs::remove_all(data);
 }
 
-} // namespace
+}  // namespace

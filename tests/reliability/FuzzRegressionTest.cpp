@@ -72,7 +72,8 @@ TEST(FuzzRegressions, ScenarioInputsEndInAnExitCode) {
         } else {
             fs::copy_file(file, played, fs::copy_options::overwrite_existing);
         }
-        reliability::Run run = reliability::RunTiptoe({"--headless", "--scenario", played.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
+        reliability::Run run =
+            reliability::RunTiptoe({"--headless", "--scenario", played.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
         EXPECT_TRUE(run.exitCode >= 0 && run.exitCode <= 2) << "exit " << run.exitCode << "\n" << run.err;
     }
     fs::remove_all(folder);
@@ -99,4 +100,4 @@ TEST(FuzzRegressions, PrefsInputsReadAndRewrite) {
     fs::remove_all(folder);
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,8 @@ std::vector<std::string> ScenesWithFiles() {
     if (list.is_object()) list = list.value("scenes", engine::Json::array());
     if (!list.is_array()) return names;
     for (auto& name : list) {
-        if (name.is_string() && fs::exists(scenes / (name.get<std::string>() + ".json"))) names.push_back(name.get<std::string>());
+        if (name.is_string() && fs::exists(scenes / (name.get<std::string>() + ".json")))
+            names.push_back(name.get<std::string>());
     }
     return names;
 }
@@ -40,8 +41,8 @@ std::string SoakSeed() {
 class MonkeySoak : public testing::TestWithParam<std::string> {};
 
 TEST_P(MonkeySoak, TwoMinutesOfRandomPlayWithoutFaultOrGrowth) {
-    reliability::Run run = reliability::RunTiptoe({"--headless", "--monkey", SoakSeed(), "--seconds", "120", "--scene", GetParam()},
-                                                  SoakEnvironment());
+    reliability::Run run = reliability::RunTiptoe(
+        {"--headless", "--monkey", SoakSeed(), "--seconds", "120", "--scene", GetParam()}, SoakEnvironment());
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find(": 7200 frames,"), std::string::npos) << run.out;
     // The closing return to the first scene is always compared with its first entry.
@@ -82,20 +83,21 @@ TEST(Monkey, ConfigurationFaultFailsTheSoak) {
     std::ofstream(assets / "scenes" / "Broken.json") << R"({"objects": [
         {"name": "Floor", "nav": "walkable", "transform": {"position": [0, -0.5, 0], "scale": [10, 1, 10]}},
         {"name": "Follower", "components": [{"type": "CameraFollower"}]}]})";
-    reliability::Run run = reliability::RunTiptoe({"--headless", "--monkey", "5", "--seconds", "2", "--assets", assets.string()},
-                                                  SoakEnvironment());
+    reliability::Run run = reliability::RunTiptoe(
+        {"--headless", "--monkey", "5", "--seconds", "2", "--assets", assets.string()}, SoakEnvironment());
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_NE(run.out.find("monkey seed 5: 120 frames,"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("monkey: failed: "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("configuration fault: object \"Follower\", component CameraFollower"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("configuration fault: object \"Follower\", component CameraFollower"), std::string::npos)
+        << run.out;
     fs::remove_all(assets);
 }
 
 TEST(Monkey, SceneOutsideTheBuildListFailsInOneLine) {
-    reliability::Run run = reliability::RunTiptoe({"--headless", "--monkey", "1", "--seconds", "1", "--scene", "../Nowhere"},
-                                                  SoakEnvironment());
+    reliability::Run run = reliability::RunTiptoe(
+        {"--headless", "--monkey", "1", "--seconds", "1", "--scene", "../Nowhere"}, SoakEnvironment());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("monkey: scene \"../Nowhere\" did not load"), std::string::npos) << run.err;
 }
 
-} // namespace
+}  // namespace

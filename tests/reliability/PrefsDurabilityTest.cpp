@@ -9,11 +9,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -164,7 +164,7 @@ TEST(PrefsDurability, DamagedFileReadsAsEmptyWithOneWarning) {
     fs::remove_all(folder);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -205,7 +205,8 @@ TEST(PrefsDurability, OneBadKeyIsDroppedAloneAndTheDamagedFileIsKeptBeside) {
 
     engine::Prefs::SetInt("Sound", 1);
     EXPECT_EQ(ReadWhole(folder / "prefs.json.damaged"), original);
-    EXPECT_EQ(engine::Json::parse(ReadWhole(folder / "prefs.json")), engine::Json::parse(R"({"Level": 2, "Sound": 1})"));
+    EXPECT_EQ(engine::Json::parse(ReadWhole(folder / "prefs.json")),
+              engine::Json::parse(R"({"Level": 2, "Sound": 1})"));
     engine::Prefs::SetInt("Sound", 0);
     EXPECT_EQ(ReadWhole(folder / "prefs.json.damaged"), original) << "kept once, not overwritten by later saves";
     fs::remove_all(folder);
@@ -240,9 +241,18 @@ TEST(PrefsDurability, FilesThatCannotBeReadAreRefusedAndLeftAsTheyAre) {
     };
     const Case cases[] = {
         {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "not a regular file"},
-        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); return true; }, "not a regular file"},
+        {"a link to /dev/zero",
+         [](const fs::path& p) {
+             fs::create_symlink("/dev/zero", p);
+             return true;
+         },
+         "not a regular file"},
         {"a folder", [](const fs::path& p) { return fs::create_directory(p); }, "not a regular file"},
-        {"two megabytes", [](const fs::path& p) { std::ofstream(p) << "{\"Level\": 1" << std::string(2 << 20, ' ') << "}"; return true; },
+        {"two megabytes",
+         [](const fs::path& p) {
+             std::ofstream(p) << "{\"Level\": 1" << std::string(2 << 20, ' ') << "}";
+             return true;
+         },
          "larger than 1 MiB"},
         {"no read permission",
          [](const fs::path& p) {
@@ -265,7 +275,8 @@ TEST(PrefsDurability, FilesThatCannotBeReadAreRefusedAndLeftAsTheyAre) {
         engine::Prefs::SetInt("Level", 3);
         EXPECT_EQ(engine::Prefs::GetInt("Level"), 3) << "play goes on with progress in memory";
         ASSERT_EQ(warnings.lines.size(), 1u) << warnings.All();
-        EXPECT_NE(warnings.lines[0].find("cannot read saved progress in " + file.string()), std::string::npos) << warnings.lines[0];
+        EXPECT_NE(warnings.lines[0].find("cannot read saved progress in " + file.string()), std::string::npos)
+            << warnings.lines[0];
         EXPECT_NE(warnings.lines[0].find(c.why), std::string::npos) << warnings.lines[0];
         EXPECT_EQ(fs::symlink_status(file).type(), before) << "the file is not replaced";
         if (sizeBefore) {
@@ -313,8 +324,10 @@ TEST(PrefsDurability, DataFolderComesFromXdgOrHomeAndNeverTheWorkingFolder) {
     // Named as the game names itself; its saves stay where earlier versions put them.
     engine::Prefs::SetAppName(app::kOrganisation, app::kApplication);
     const Case cases[] = {
-        {"XDG data folder", (base / "xdg").string(), (base / "home").string(), (base / "xdg/Tiptoe/tiptoe/prefs.json").string()},
-        {"HOME when XDG is unset", std::nullopt, (base / "home").string(), (base / "home/.local/share/Tiptoe/tiptoe/prefs.json").string()},
+        {"XDG data folder", (base / "xdg").string(), (base / "home").string(),
+         (base / "xdg/Tiptoe/tiptoe/prefs.json").string()},
+        {"HOME when XDG is unset", std::nullopt, (base / "home").string(),
+         (base / "home/.local/share/Tiptoe/tiptoe/prefs.json").string()},
         {"a relative XDG is ignored", std::string("rel"), (base / "home2").string(),
          (base / "home2/.local/share/Tiptoe/tiptoe/prefs.json").string()},
         {"neither", std::nullopt, std::nullopt, ""},
@@ -410,4 +423,4 @@ TEST(PrefsDurability, TwoWritersOnOneFolderNeverShowAPartialFile) {
     fs::remove_all(folder);
 }
 
-} // namespace
+}  // namespace

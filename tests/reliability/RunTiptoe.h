@@ -100,4 +100,4 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-} // namespace reliability
+}  // namespace reliability

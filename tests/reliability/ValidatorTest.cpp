@@ -57,7 +57,8 @@ TEST(Validator, ShippedScenesHaveNoFindings) {
 
 TEST(Validator, ReportsEachFaultWithFileAndObject) {
     fs::path assets = MakeAssets("bad", R"({"scenes": ["Good", "Bad", "Broken", "Ghost"]})");
-    reliability::Run run = reliability::RunTiptoe({"--validate", "--assets", assets.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
+    reliability::Run run =
+        reliability::RunTiptoe({"--validate", "--assets", assets.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     auto lines = reliability::Lines(run.out);
     struct Expected {
@@ -65,14 +66,18 @@ TEST(Validator, ReportsEachFaultWithFileAndObject) {
         std::vector<std::string> parts;
     };
     const Expected expected[] = {
-        {"unset reference", {"Bad.json: object \"Follower\": component CameraFollower, field \"Player\": reference not set"}},
+        {"unset reference",
+         {"Bad.json: object \"Follower\": component CameraFollower, field \"Player\": reference not set"}},
         {"unknown tag", {"Bad.json: object \"Sign\": tag \"Enemy\" is compared by no code"}},
-        {"missing operation", {"Bad.json: object \"Menu\": component Button, onClick 0: operation \"Nope.Do\": no class \"Nope\""}},
+        {"missing operation",
+         {"Bad.json: object \"Menu\": component Button, onClick 0: operation \"Nope.Do\": no class \"Nope\""}},
         {"unreachable device", {"Bad.json: object \"FarClock\": the navmesh does not reach it"}},
         {"flowchart call on an object without the class",
-         {"Bad.json: object \"Chart\": component Flowchart, block \"Go\", command 1: operation \"AudioSource.Play\": object \"Hero\" has no AudioSource"}},
+         {"Bad.json: object \"Chart\": component Flowchart, block \"Go\", command 1: operation \"AudioSource.Play\": "
+          "object \"Hero\" has no AudioSource"}},
         {"a scene that does not load", {"Broken.json: object \"A\", field \"tag\": wanted a string, found 7"}},
-        {"build-list name without a file", {"warning: ", "Ghost.json", "the build list names \"Ghost\", which has no file"}},
+        {"build-list name without a file",
+         {"warning: ", "Ghost.json", "the build list names \"Ghost\", which has no file"}},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.name);
@@ -85,7 +90,8 @@ TEST(Validator, ReportsEachFaultWithFileAndObject) {
 
 TEST(Validator, MissingFilesAloneOnlyWarn) {
     fs::path assets = MakeAssets("warn", R"({"scenes": ["Good", "Ghost"]})");
-    reliability::Run run = reliability::RunTiptoe({"--validate", "--assets", assets.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
+    reliability::Run run =
+        reliability::RunTiptoe({"--validate", "--assets", assets.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("validate: 0 findings, 1 warning"), std::string::npos) << run.out;
     fs::remove_all(assets);
@@ -93,11 +99,13 @@ TEST(Validator, MissingFilesAloneOnlyWarn) {
 
 TEST(Validator, ABuildListWithNoSceneFileIsAFinding) {
     fs::path assets = MakeAssets("nofiles", R"({"scenes": ["Ghost", "Phantom"]})");
-    reliability::Run run = reliability::RunTiptoe({"--validate", "--assets", assets.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
+    reliability::Run run =
+        reliability::RunTiptoe({"--validate", "--assets", assets.string()}, {{"SDL_AUDIODRIVER", "dummy"}});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find("no scene of the build list has a file, so nothing was checked"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("no scene of the build list has a file, so nothing was checked"), std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("validate: 1 finding, 2 warnings"), std::string::npos) << run.out;
     fs::remove_all(assets);
 }
 
-} // namespace
+}  // namespace

@@ -11,14 +11,14 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
-using engine::Ads;
 using engine::AdOverlay;
+using engine::Ads;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-const char* const kOverlayObjects[] = {"AdOverlay", "AdBackdrop", "AdPanel", "AdTitle",
-                                       "AdBody", "AdCountdown", "AdCloseButton"};
+const char* const kOverlayObjects[] = {"AdOverlay", "AdBackdrop",  "AdPanel",      "AdTitle",
+                                       "AdBody",    "AdCountdown", "AdCloseButton"};
 
 class AdOverlayTest : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ protected:
     engine::Scene& scene = engine.StartEmptyScene();
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AdOverlayTest, FullScreenAdvertisementOverEverything) {
     CacheBoth();

@@ -39,7 +39,8 @@ std::vector<Kind> Kinds() {
 class LocalAdProviderTest : public ::testing::Test {
 protected:
     LocalAdProviderTest() {
-        m_logId = engine::Log::AddListener([this](engine::LogLevel, const std::string& line) { logged.push_back(line); });
+        m_logId =
+            engine::Log::AddListener([this](engine::LogLevel, const std::string& line) { logged.push_back(line); });
     }
     ~LocalAdProviderTest() override {
         engine::Log::RemoveListener(m_logId);
@@ -64,7 +65,7 @@ private:
     int m_logId = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LocalAdProviderTest, CachingTakesItsDelayOfUnscaledTime) {
     for (float scale : {1.0f, 0.0f}) {
@@ -164,8 +165,8 @@ TEST(LocalAdSettings, DelayFromTheEnvironment) {
         bool logged;
     };
     const Case cases[] = {
-        {"0.25", 0.25f, false}, {"0", 0.0f, false}, {"", 1.5f, false},
-        {"soon", 1.5f, true},   {"-1", 1.5f, true}, {"2s", 1.5f, true}, {"1e9", 1.5f, true}, {"nan", 1.5f, true},
+        {"0.25", 0.25f, false}, {"0", 0.0f, false}, {"", 1.5f, false},   {"soon", 1.5f, true},
+        {"-1", 1.5f, true},     {"2s", 1.5f, true}, {"1e9", 1.5f, true}, {"nan", 1.5f, true},
     };
     std::vector<std::string> lines;
     int id = engine::Log::AddListener([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });

@@ -65,8 +65,7 @@ TEST_F(AnimatorTest, ShippedControllersFollowTheirParameters) {
           {{{"StartAction", true}}, "StartAction"},
           {{{"CanAction", true}}, "Action"},
           {{{"EndAction", true}}, "EndAction"}}},
-        {"device",
-         {{{}, "Idle"}, {{{"CanAnimate", true}}, "Animate"}, {{{"CanAnimate", false}}, "Idle"}}},
+        {"device", {{{}, "Idle"}, {{{"CanAnimate", true}}, "Animate"}, {{{"CanAnimate", false}}, "Idle"}}},
     };
     for (const ControllerCase& c : cases) {
         auto& animator = AddAnimator(c.controller);
@@ -203,13 +202,15 @@ TEST(AnimatorControllerTest, ChainsSettleInOneStepAndRingsStop) {
         "transitions": [
             {"from": "A", "to": "B", "when": {"Go": true}},
             {"from": "B", "to": "C", "when": {"Go": true}}
-        ]})", "chain.json");
+        ]})",
+                                                   "chain.json");
     EXPECT_EQ(chain->Settle(0, chain->defaults()), 2);
     EXPECT_EQ(chain->Settle(0, {false}), 0);
 
     auto ring = engine::AnimatorController::Parse(R"({
         "states": ["A", "B"],
-        "transitions": [{"from": "A", "to": "B"}, {"from": "B", "to": "A"}]})", "ring.json");
+        "transitions": [{"from": "A", "to": "B"}, {"from": "B", "to": "A"}]})",
+                                                  "ring.json");
     const int settled = ring->Settle(0, {});
     EXPECT_TRUE(settled == 0 || settled == 1);
 }
@@ -244,4 +245,4 @@ TEST(AnimatorControllerTest, BadControllerNamesFileAndPlace) {
     }
 }
 
-} // namespace
+}  // namespace

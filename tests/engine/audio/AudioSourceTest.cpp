@@ -21,10 +21,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 class AudioSourceTest : public ::testing::Test {
 protected:
     AudioSourceTest() {
-        engine::Audio::SetPlayListener([this](const std::string& clip, bool loop) {
-            played.push_back(loop ? clip + " loop" : clip);
-        });
-        m_logId = engine::Log::AddListener([this](engine::LogLevel, const std::string& line) { logged.push_back(line); });
+        engine::Audio::SetPlayListener(
+            [this](const std::string& clip, bool loop) { played.push_back(loop ? clip + " loop" : clip); });
+        m_logId =
+            engine::Log::AddListener([this](engine::LogLevel, const std::string& line) { logged.push_back(line); });
     }
     ~AudioSourceTest() override {
         engine::Audio::SetPlayListener({});
@@ -62,7 +62,7 @@ private:
 
 using Played = std::vector<std::string>;
 
-} // namespace
+}  // namespace
 
 TEST_F(AudioSourceTest, HeadlessEngineUsesTheSilentBackend) {
     auto* system = engine.Find<engine::AudioSystem>();

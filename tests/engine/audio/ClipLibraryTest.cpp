@@ -23,7 +23,8 @@ protected:
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_folder = m_root / "audio";
         fs::create_directories(m_folder);
-        m_listener = engine::Log::AddListener([this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+        m_listener =
+            engine::Log::AddListener([this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
     }
     void TearDown() override {
         engine::Log::RemoveListener(m_listener);
@@ -40,13 +41,14 @@ private:
     int m_listener = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ClipLibraryTest, RefusesNamesThatAreNotPlain) {
     // A recipe outside the folder that a path name could reach.
     Write("../outside.json", R"({"sounds": [{"pitch": 440}]})");
     engine::ClipLibrary library(folder());
-    for (const char* name : {"../outside", "..", "sub/tick", "sub\\tick", "/etc/passwd", "", ".hidden", "a..b", "tick json"}) {
+    for (const char* name :
+         {"../outside", "..", "sub/tick", "sub\\tick", "/etc/passwd", "", ".hidden", "a..b", "tick json"}) {
         SCOPED_TRACE(name);
         lines.clear();
         EXPECT_EQ(library.Get(name), nullptr);

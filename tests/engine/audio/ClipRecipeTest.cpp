@@ -28,7 +28,7 @@ int PeakBetween(const AudioClip& clip, double fromSeconds, double toSeconds) {
 
 AudioClip Synth(const std::string& text) { return engine::SynthesiseClip(Json::parse(text), "test.json"); }
 
-} // namespace
+}  // namespace
 
 TEST(ClipRecipe, ShippedClipsHaveTheirLengthsAndSound) {
     struct Case {
@@ -68,11 +68,8 @@ TEST(ClipRecipe, EnvelopeRisesDecaysHoldsAndReleases) {
         double level;  // peak within the window, as a share of full scale
     };
     const Window windows[] = {
-        {"early attack", 0.02, 0.03, 0.3},
-        {"attack top", 0.095, 0.105, 1.0},
-        {"sustain", 0.25, 0.35, 0.5},
-        {"half released", 0.49, 0.51, 0.25},
-        {"released", 0.599, 0.6, 0.0},
+        {"early attack", 0.02, 0.03, 0.3},   {"attack top", 0.095, 0.105, 1.0}, {"sustain", 0.25, 0.35, 0.5},
+        {"half released", 0.49, 0.51, 0.25}, {"released", 0.599, 0.6, 0.0},
     };
     for (auto& w : windows) {
         SCOPED_TRACE(w.phase);
@@ -154,8 +151,7 @@ TEST(ClipRecipe, BadRecipesNameTheFileItemAndField) {
          "test.json: sounds[0], field \"wave\": wanted one of"},
         {"bad note", R"({"sounds": [{"pitch": 440}, {"pitch": "Q4"}]})",
          "test.json: sounds[1], field \"pitch\": wanted a note name"},
-        {"tone without pitch", R"({"sounds": [{"length": 0.1}]})",
-         "test.json: sounds[0], field \"pitch\" is missing"},
+        {"tone without pitch", R"({"sounds": [{"length": 0.1}]})", "test.json: sounds[0], field \"pitch\" is missing"},
         {"negative attack", R"({"sounds": [{"pitch": 440, "envelope": {"attack": -1}}]})",
          "test.json: sounds[0].envelope, field \"attack\": wanted seconds from 0 to 60, found -1"},
         {"sustain above one", R"({"sounds": [{"pitch": 440, "envelope": {"sustain": 2}}]})",

@@ -44,7 +44,8 @@ TEST(ConfigFault, MissingReferenceEndsThatUpdateWithOneCountedLine) {
     before.onUpdate = [&](Probe&) { ++updatesBefore; };
     after.onUpdate = [&](Probe&) { ++updatesAfter; };
 
-    const std::string line = "configuration fault: object \"Player\", component CoreCameraFollower, Update: CameraObj is not set";
+    const std::string line =
+        "configuration fault: object \"Player\", component CoreCameraFollower, Update: CameraObj is not set";
     LogCapture log;
     testing::internal::CaptureStderr();
     for (int i = 0; i < 5; ++i) engine.RunFrame(kFrame);
@@ -66,5 +67,5 @@ TEST(ConfigFault, MissingReferenceEndsThatUpdateWithOneCountedLine) {
     EXPECT_EQ(engine::Log::Count(line), 5);
 }
 
-} // namespace
-} // namespace coretest
+}  // namespace
+}  // namespace coretest

@@ -25,7 +25,7 @@ TEST(Shorten, CutsAtCharacterBoundaries) {
     const Case cases[] = {
         {"short", 60, "short"},
         {std::string(100, 'a'), 10, "aaaaaaa..."},
-        {euro + euro + euro + euro, 8, euro + "..."},        // a cut at byte 5 backs off to 3
+        {euro + euro + euro + euro, 8, euro + "..."},  // a cut at byte 5 backs off to 3
         {"a" + e + e + e + e, 7, "a" + e + "..."},
         {emoji + emoji + emoji, 10, emoji + "..."},
     };
@@ -36,7 +36,9 @@ TEST(Shorten, CutsAtCharacterBoundaries) {
         EXPECT_LE(cut.size(), c.max);
         EXPECT_TRUE(ValidUtf8(cut));
     }
-    for (size_t max = 3; max < 40; ++max) EXPECT_TRUE(ValidUtf8(engine::Shorten(euro + euro + euro + euro + euro + euro + euro + euro + euro + euro + euro + euro + euro + euro, max)));
+    for (size_t max = 3; max < 40; ++max)
+        EXPECT_TRUE(ValidUtf8(engine::Shorten(
+            euro + euro + euro + euro + euro + euro + euro + euro + euro + euro + euro + euro + euro + euro, max)));
 }
 
 TEST(Describe, RendersLongValuesShortAndWhole) {
@@ -55,4 +57,4 @@ TEST(Describe, RendersLongValuesShortAndWhole) {
     EXPECT_EQ(engine::Describe(engine::Json::array({1, 2})), "[1,2]");
 }
 
-} // namespace
+}  // namespace

@@ -89,7 +89,7 @@ TEST_F(LifecycleTest, InactiveObjectsAndDisabledBehavioursWaitUntilTurnedOn) {
     sleeper.SetActive(true);
     engine.RunFrame(kFrame);
     EXPECT_EQ(Lifecycle(), (Events{"Idle.OnDisable", "Idle.OnEnable", "Sleeper.OnDisable", "Sleeper.OnEnable",
-                                     "Sleeper.Update", "Idle.Update"}));
+                                   "Sleeper.Update", "Idle.Update"}));
 }
 
 TEST_F(LifecycleTest, DeactivatingAParentStopsItsWholeSubtree) {
@@ -148,8 +148,8 @@ TEST_F(LifecycleTest, FrameOrderFollowsTheHierarchyAsItChanges) {
     EXPECT_EQ(Lifecycle(), (Events{"Y.OnDisable", "Z.OnDisable", "X.OnDisable", "X.OnDisable", "Y.Update"}));
     z.SetActive(true);
     engine.RunFrame(kFrame);
-    EXPECT_EQ(Lifecycle(), (Events{"Z.OnEnable", "X.OnEnable", "X.OnEnable", "Y.Update", "Z.Update", "X.Update",
-                                   "X.Update"}));
+    EXPECT_EQ(Lifecycle(),
+              (Events{"Z.OnEnable", "X.OnEnable", "X.OnEnable", "Y.Update", "Z.Update", "X.Update", "X.Update"}));
 }
 
 TEST_F(LifecycleTest, ComponentAddedToALiveObjectWakesAtOnceAndStartsNextFrame) {
@@ -211,5 +211,5 @@ TEST_F(LifecycleTest, DestroyedObjectCannotStartRoutinesFromOnDestroy) {
     EXPECT_EQ(engine.routines().running(), 0u);
 }
 
-} // namespace
-} // namespace coretest
+}  // namespace
+}  // namespace coretest

@@ -56,7 +56,8 @@ TEST_F(PrefsTest, ValuesSurviveReopening) {
     EXPECT_EQ(engine::Prefs::GetInt("LevelLock2"), 1);
     EXPECT_EQ(engine::Prefs::GetInt("Stars"), 12);
     EXPECT_TRUE(engine::Prefs::HasKey("Stars"));
-    EXPECT_EQ(engine::Json::parse(ReadAll(dir / "prefs.json")), engine::Json::parse(R"({"LevelLock2": 1, "Stars": 12})"));
+    EXPECT_EQ(engine::Json::parse(ReadAll(dir / "prefs.json")),
+              engine::Json::parse(R"({"LevelLock2": 1, "Stars": 12})"));
 
     engine::Prefs::DeleteAll();
     EXPECT_EQ(engine::Prefs::GetInt("Stars"), 0);
@@ -116,7 +117,7 @@ TEST_F(PrefsTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
 
     // A failed write (here: past the file size limit, which binds root too) leaves the old
     // file as it was and no temporary file behind.
-    struct rlimit limit{};
+    struct rlimit limit {};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     struct rlimit tiny = limit;
     tiny.rlim_cur = 2;
@@ -131,5 +132,5 @@ TEST_F(PrefsTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(engine::Prefs::WriteFileAtomically(dir / "no/such/folder/data.json", "x"));
 }
 
-} // namespace
-} // namespace coretest
+}  // namespace
+}  // namespace coretest

@@ -74,7 +74,9 @@ protected:
         if (!f) ADD_FAILURE() << "no field " << name;
         return *f;
     }
-    void Set(const std::string& name, const std::string& json) { field(name).set(gadget, engine::Json::parse(json), *this); }
+    void Set(const std::string& name, const std::string& json) {
+        field(name).set(gadget, engine::Json::parse(json), *this);
+    }
     engine::Json Get(const std::string& name) const { return field(name).get(gadget); }
 
     engine::Engine engine;
@@ -195,7 +197,8 @@ TEST_F(RegistryTest, OperationsRunByNameWithAndWithoutArgument) {
         {"CoreGadget.Explode", "operation \"CoreGadget.Explode\" not found on object \"Gadget\""},
         {"CoreProbe.Bump", "operation \"CoreProbe.Bump\" not found on object \"Gadget\""},
         {"Bump", "operation \"Bump\" on object \"Gadget\": wanted \"Class.Operation\""},
-        {"CoreGadget.NeedCamera", "configuration fault: object \"Gadget\", component CoreGadget, NeedCamera: CameraObj is not set"},
+        {"CoreGadget.NeedCamera",
+         "configuration fault: object \"Gadget\", component CoreGadget, NeedCamera: CameraObj is not set"},
     };
     for (const Case& c : failures) {
         SCOPED_TRACE(c.operation);
@@ -245,5 +248,5 @@ TEST(RegistryStatics, SetGetAndResetByClassDotField) {
     EXPECT_FALSE(Gadget::sharedFlag);
 }
 
-} // namespace
-} // namespace coretest
+}  // namespace
+}  // namespace coretest

@@ -193,10 +193,11 @@ TEST_F(RoutineTest, FaultInARoutineEndsItWithOneLogLine) {
     probe.StartRoutine(needsCamera(trail));
     for (int i = 0; i < 3; ++i) engine.RunFrame(kFrame);
     EXPECT_TRUE(trail.empty());
-    EXPECT_EQ(log.CountWith("configuration fault: object \"Alarm\", component CoreProbe, routine: CameraObj is not set"), 1)
+    EXPECT_EQ(
+        log.CountWith("configuration fault: object \"Alarm\", component CoreProbe, routine: CameraObj is not set"), 1)
         << log.All();
     EXPECT_EQ(engine.routines().running(), 0u);
 }
 
-} // namespace
-} // namespace coretest
+}  // namespace
+}  // namespace coretest

@@ -145,8 +145,8 @@ TEST_F(SceneManagerTest, TheLastRequestBeforeTheSwitchWins) {
 TEST_F(SceneManagerTest, HeldLoadLandsAfterTheBeatOfUnscaledTime) {
     engine::SceneManager::LoadSceneAsync("Level1");
     engine::SceneManager::HoldActivation(0.5f);
-    engine::SceneManager::HoldActivation(0.1f);  // a shorter hold does not cut the first
-    engine::Time::SetTimeScale(0);               // a held frame still counts the beat
+    engine::SceneManager::HoldActivation(0.1f);                        // a shorter hold does not cut the first
+    engine::Time::SetTimeScale(0);                                     // a held frame still counts the beat
     for (int frame = 0; frame < 27; ++frame) engine.RunFrame(kFrame);  // 0.45 s
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "Menu");
     EXPECT_TRUE(engine.scenes().hasPendingLoad());
@@ -168,7 +168,8 @@ TEST_F(SceneManagerTest, RefusedAndBrokenLoadsLeaveTheSceneInPlay) {
     } cases[] = {
         {"outside the build list", "Credits", "scene \"Credits\" is not in the build list; load refused"},
         {"a path, not a name", "../scenes/Level1", "scene \"../scenes/Level1\" is not in the build list"},
-        {"broken file", "Broken", "Broken.json: object \"Door\", component CoreProbe, field \"counter\": wanted a whole number"},
+        {"broken file", "Broken",
+         "Broken.json: object \"Door\", component CoreProbe, field \"counter\": wanted a whole number"},
         {"listed without a file", "Missing", "scene \"Missing\" has no file yet"},
     };
     for (const Case& c : cases) {
@@ -209,5 +210,5 @@ TEST(SceneManagerBuildList, BuildIndexFollowsTheListAndRefusesUnsafeNames) {
     EXPECT_EQ(log.CountWith("scene names are plain names"), 1) << log.All();
 }
 
-} // namespace
-} // namespace coretest
+}  // namespace
+}  // namespace coretest

@@ -133,5 +133,5 @@ TEST(TimeReset, EachEngineStartsTheClockAfresh) {
     EXPECT_EQ(engine::Time::frameCount(), 0);
 }
 
-} // namespace
-} // namespace coretest
+}  // namespace
+}  // namespace coretest

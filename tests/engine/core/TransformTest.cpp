@@ -14,12 +14,12 @@ namespace {
 
 constexpr float kTolerance = 1e-4f;
 
-#define EXPECT_VEC3_NEAR(got, wanted)                                   \
-    do {                                                                \
-        glm::vec3 g_ = (got), w_ = (wanted);                            \
-        EXPECT_NEAR(g_.x, w_.x, kTolerance) << #got;                    \
-        EXPECT_NEAR(g_.y, w_.y, kTolerance) << #got;                    \
-        EXPECT_NEAR(g_.z, w_.z, kTolerance) << #got;                    \
+#define EXPECT_VEC3_NEAR(got, wanted)                \
+    do {                                             \
+        glm::vec3 g_ = (got), w_ = (wanted);         \
+        EXPECT_NEAR(g_.x, w_.x, kTolerance) << #got; \
+        EXPECT_NEAR(g_.y, w_.y, kTolerance) << #got; \
+        EXPECT_NEAR(g_.z, w_.z, kTolerance) << #got; \
     } while (0)
 
 // Same turn (q and -q are one rotation).
@@ -216,5 +216,5 @@ TEST(TransformSlerpTest, TurnsTheDirectionAndBlendsTheLength) {
     EXPECT_NEAR(half.z, 0.0f, kTolerance);
 }
 
-} // namespace
-} // namespace coretest
+}  // namespace
+}  // namespace coretest

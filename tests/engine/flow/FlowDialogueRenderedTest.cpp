@@ -107,4 +107,4 @@ TEST_F(FlowDialogueRenderedTest, MenuOptionsHangBelowTheStrip) {
     EXPECT_LT(continueSpot.b, continueSpot.r + 40) << "no Continue under a menu: " << continueSpot;
 }
 
-} // namespace
+}  // namespace

@@ -15,9 +15,9 @@
 #include "engine/flow/FlowSystem.h"
 #include "engine/flow/Flowchart.h"
 #include "engine/input/Input.h"
-#include "engine/view/Camera.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/view/Camera.h"
 
 namespace flowtest {
 
@@ -93,7 +93,8 @@ public:
     }
 
     void CaptureLog() {
-        m_logListener = engine::Log::AddListener([this](engine::LogLevel, const std::string& line) { logged.push_back(line); });
+        m_logListener =
+            engine::Log::AddListener([this](engine::LogLevel, const std::string& line) { logged.push_back(line); });
     }
 
     engine::Engine engine{engine::EngineOptions{}};
@@ -108,4 +109,4 @@ inline const char* kCamera =
     R"({"name": "Camera", "transform": {"position": [0, 5, -6], "rotation": [40, 0, 0]},
         "components": [{"type": "Camera"}]})";
 
-} // namespace flowtest
+}  // namespace flowtest

@@ -16,7 +16,8 @@ std::string ClockScene(const std::string& blocks) {
     return R"({"name": "Broken", "objects": [
         {"name": "Player", "tag": "Player", "components": [{"type": "FlowProbe"}]},
         {"name": "Clock", "components": [{"type": "Flowchart", "variables": {"ClockInteracted": false},
-          "blocks": )" + blocks + "}]}]}";
+          "blocks": )" +
+           blocks + "}]}]}";
 }
 
 struct BadCase {
@@ -118,7 +119,8 @@ TEST_F(FlowchartLoadTest, BlocksReadBackForContentTools) {
     for (auto& block : chart.blocks()) {
         engine::ForEachCommand(block.commands, [&](const engine::FlowCommand& c) {
             if (c.kind == engine::FlowCommandKind::Call) operations.insert(c.operation);
-            if (c.kind == engine::FlowCommandKind::Set || c.kind == engine::FlowCommandKind::If) variables.insert(c.var);
+            if (c.kind == engine::FlowCommandKind::Set || c.kind == engine::FlowCommandKind::If)
+                variables.insert(c.var);
         });
     }
     EXPECT_EQ(operations, std::set<std::string>{"FlowProbe.Echo"});
@@ -135,5 +137,5 @@ TEST_F(FlowchartLoadTest, BlocksReadBackForContentTools) {
     EXPECT_EQ(type->FindField("variables")->get(chart), engine::Json({{"ClockInteracted", false}}));
 }
 
-} // namespace
-} // namespace flowtest
+}  // namespace
+}  // namespace flowtest

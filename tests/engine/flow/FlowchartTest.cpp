@@ -34,8 +34,11 @@ std::string ChartObject(const std::string& name, const std::string& blocks, bool
 TEST_F(FlowchartTest, StartBlocksRunWhenTheObjectBecomesActive) {
     Load("[" + ChartObject("AtStart", R"([{"name": "Go", "on": {"event": "start"},
                                           "commands": [{"set": {"var": "Done", "value": true}}]}])") +
-         "," + ChartObject("Later", R"([{"name": "Go", "on": {"event": "start"},
-                                         "commands": [{"call": {"operation": "FlowProbe.Ping"}}]}])", false) + "]");
+         "," +
+         ChartObject("Later", R"([{"name": "Go", "on": {"event": "start"},
+                                         "commands": [{"call": {"operation": "FlowProbe.Ping"}}]}])",
+                     false) +
+         "]");
     Frames();
     EXPECT_TRUE(Var("AtStart", "Done"));
     EXPECT_EQ(Probe("Later").pings, 0);
@@ -53,10 +56,13 @@ TEST_F(FlowchartTest, StartBlocksRunWhenTheObjectBecomesActive) {
 }
 
 TEST_F(FlowchartTest, DisabledFlowchartStartsNoBlock) {
-    Load("[" + ChartObject("Chart", R"([{"name": "Go", "on": {"event": "start"},
+    Load("[" +
+         ChartObject("Chart", R"([{"name": "Go", "on": {"event": "start"},
                                         "commands": [{"call": {"operation": "FlowProbe.Ping"}}]},
                                        {"name": "Heard", "on": {"event": "message", "message": "Hey"},
-                                        "commands": [{"call": {"operation": "FlowProbe.Ping"}}]}])", false) + "]");
+                                        "commands": [{"call": {"operation": "FlowProbe.Ping"}}]}])",
+                     false) +
+         "]");
     Chart("Chart").SetEnabled(false);
     Object("Chart").SetActive(true);
     engine::FlowSystem::Current()->Send("Hey");
@@ -82,11 +88,10 @@ TEST_F(FlowchartTest, TappedStartsOnlyWithThePlayerInRangeAndNotThroughAButton) 
         SCOPED_TRACE(c.name);
         std::string player = R"({"name": "Player", "tag": "Player", "transform": {"position": [)" +
                              std::to_string(c.player.x) + ", 0, " + std::to_string(c.player.z) + "]}}";
-        std::string button = c.buttonOverDevice
-            ? R"(,{"name": "Hud", "components": [{"type": "Canvas"}]},
+        std::string button = c.buttonOverDevice ? R"(,{"name": "Hud", "components": [{"type": "Canvas"}]},
                  {"name": "Cover", "parent": "Hud", "components": [{"type": "RectTransform", "size": [1280, 720]},
                    {"type": "Image"}, {"type": "Button"}]})"
-            : "";
+                                                : "";
         Load(std::string("[") + kCamera + "," + player + button + R"(,
             {"name": "Clock", "transform": {"position": [0, 0, 0]},
              "components": [{"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "FlowProbe"},
@@ -145,7 +150,8 @@ TEST_F(FlowchartTest, KeysAndMessagesStartBlocksOfEveryFlowchart) {
          "," + ChartObject("Second", R"([{"name": "Hear", "on": {"event": "message", "message": "Alarm"},
                                          "commands": [{"call": {"operation": "FlowProbe.Ping"}}]},
                                         {"name": "Deaf", "on": {"event": "message", "message": "Other"},
-                                         "commands": [{"set": {"var": "Done", "value": true}}]}])") + "]");
+                                         "commands": [{"set": {"var": "Done", "value": true}}]}])") +
+         "]");
     Frames();
     engine::Input::InjectKey("f", true);
     Frames();
@@ -172,21 +178,24 @@ TEST_F(FlowchartTest, CommandsDoWhatTheySay) {
          [](FlowchartTest& t) { EXPECT_TRUE(t.Var("Chart", "Done")); }},
         {"if takes then", R"([{"set": {"var": "Other", "value": true}},
                               {"if": {"var": "Other", "then": [{"set": {"var": "Done", "value": true}}],
-                                      "else": [{"call": {"operation": "FlowProbe.Ping"}}]}}])", 1,
+                                      "else": [{"call": {"operation": "FlowProbe.Ping"}}]}}])",
+         1,
          [](FlowchartTest& t) {
              EXPECT_TRUE(t.Var("Chart", "Done"));
              EXPECT_EQ(t.Probe("Chart").pings, 0);
          }},
         {"if takes else", R"([{"if": {"var": "Other", "equals": true, "then": [{"set": {"var": "Done", "value": true}}],
                                       "else": [{"call": {"operation": "FlowProbe.Ping"}}]}},
-                              {"call": {"operation": "FlowProbe.Ping"}}])", 1,
+                              {"call": {"operation": "FlowProbe.Ping"}}])",
+         1,
          [](FlowchartTest& t) {
              EXPECT_FALSE(t.Var("Chart", "Done"));
              EXPECT_EQ(t.Probe("Chart").pings, 2) << "else branch, then the command after the if";
          }},
         {"call without and with an argument",
          R"([{"call": {"target": "@Target", "operation": "FlowProbe.Ping"}},
-             {"call": {"target": "@Target", "operation": "FlowProbe.Echo", "arg": "hello"}}])", 1,
+             {"call": {"target": "@Target", "operation": "FlowProbe.Echo", "arg": "hello"}}])",
+         1,
          [](FlowchartTest& t) {
              EXPECT_EQ(t.Probe("Target").pings, 1);
              EXPECT_EQ(t.Probe("Chart").pings, 0);
@@ -216,8 +225,9 @@ TEST_F(FlowchartTest, CommandsDoWhatTheySay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         played.clear();
-        Load("[" + ChartObject("Chart", std::string(R"([{"name": "Run", "on": {"event": "start"}, "commands": )") +
-                                            c.commands + R"(}, {"name": "Elsewhere", "commands": [
+        Load("[" +
+             ChartObject("Chart", std::string(R"([{"name": "Run", "on": {"event": "start"}, "commands": )") +
+                                      c.commands + R"(}, {"name": "Elsewhere", "commands": [
                                                 {"set": {"var": "Done", "value": true}}]}])") +
              R"(, {"name": "Target", "components": [{"type": "FlowProbe"}]}])");
         Frames(c.frames);
@@ -228,7 +238,8 @@ TEST_F(FlowchartTest, CommandsDoWhatTheySay) {
 
 TEST_F(FlowchartTest, WaitStopsWhileTheGameIsPaused) {
     Load("[" + ChartObject("Chart", R"([{"name": "Run", "on": {"event": "start"},
-        "commands": [{"wait": {"seconds": 0.5}}, {"set": {"var": "Done", "value": true}}]}])") + "]");
+        "commands": [{"wait": {"seconds": 0.5}}, {"set": {"var": "Done", "value": true}}]}])") +
+         "]");
     Frames();
     engine::Time::SetTimeScale(0);
     Frames(120);
@@ -240,7 +251,8 @@ TEST_F(FlowchartTest, WaitStopsWhileTheGameIsPaused) {
 
 TEST_F(FlowchartTest, RunningBlockDoesNotStartAgainUntilItEnds) {
     Load("[" + ChartObject("Chart", R"([{"name": "Work", "on": {"event": "message", "message": "Go"},
-        "commands": [{"call": {"operation": "FlowProbe.Ping"}}, {"wait": {"seconds": 0.5}}]}])") + "]");
+        "commands": [{"call": {"operation": "FlowProbe.Ping"}}, {"wait": {"seconds": 0.5}}]}])") +
+         "]");
     auto* system = engine::FlowSystem::Current();
     system->Send("Go");
     Frames();
@@ -259,7 +271,8 @@ TEST_F(FlowchartTest, DeactivatingTheObjectEndsItsBlocksAndClosesItsBox) {
     Load("[" + ChartObject("Waiter", R"([{"name": "Run", "on": {"event": "start"},
              "commands": [{"wait": {"seconds": 0.5}}, {"set": {"var": "Done", "value": true}}]}])") +
          "," + ChartObject("Talker", R"([{"name": "Run", "on": {"event": "start"},
-             "commands": [{"say": {"who": "Guard", "text": "Halt!"}}, {"set": {"var": "Done", "value": true}}]}])") + "]");
+             "commands": [{"say": {"who": "Guard", "text": "Halt!"}}, {"set": {"var": "Done", "value": true}}]}])") +
+         "]");
     Frames(2);
     ASSERT_EQ(DialogueLine(), "Halt!");
     Object("Waiter").SetActive(false);
@@ -273,7 +286,8 @@ TEST_F(FlowchartTest, DeactivatingTheObjectEndsItsBlocksAndClosesItsBox) {
 
 TEST_F(FlowchartTest, BlockThatSwitchesOffItsOwnObjectEndsThere) {
     Load("[" + ChartObject("Chart", R"([{"name": "Run", "on": {"event": "start"},
-        "commands": [{"activate": {"object": "@Chart", "value": false}}, {"call": {"operation": "FlowProbe.Ping"}}]}])") + "]");
+        "commands": [{"activate": {"object": "@Chart", "value": false}}, {"call": {"operation": "FlowProbe.Ping"}}]}])") +
+         "]");
     Frames(2);
     EXPECT_FALSE(Object("Chart").activeSelf());
     EXPECT_EQ(Probe("Chart").pings, 0);
@@ -283,7 +297,8 @@ TEST_F(FlowchartTest, SayWaitsForContinueEvenWithTheGamePaused) {
     Load("[" + ChartObject("Chart", R"([{"name": "Run", "on": {"event": "start"}, "commands": [
         {"say": {"who": "Guard", "text": "Who goes there?"}},
         {"say": {"who": "Player", "text": "Nobody."}},
-        {"set": {"var": "Done", "value": true}}]}])") + "]");
+        {"set": {"var": "Done", "value": true}}]}])") +
+         "]");
     engine::Time::SetTimeScale(0);
     Frames(3);
     ASSERT_TRUE(DialogueShown());
@@ -310,7 +325,8 @@ TEST_F(FlowchartTest, OneBoxAtATime) {
     Load("[" + ChartObject("First", R"([{"name": "Run", "on": {"event": "start"}, "commands": [
              {"say": {"who": "Guard", "text": "First"}}]}])") +
          "," + ChartObject("Second", R"([{"name": "Run", "on": {"event": "start"}, "commands": [
-             {"say": {"who": "Player", "text": "Second"}}, {"set": {"var": "Done", "value": true}}]}])") + "]");
+             {"say": {"who": "Player", "text": "Second"}}, {"set": {"var": "Done", "value": true}}]}])") +
+         "]");
     Frames(3);
     EXPECT_EQ(DialogueLine(), "First");
     ASSERT_TRUE(Press("DialogueContinue"));
@@ -323,7 +339,8 @@ TEST_F(FlowchartTest, OneBoxAtATime) {
 
 TEST_F(FlowchartTest, NextSceneBuildsItsOwnBox) {
     const std::string talker = "[" + ChartObject("Chart", R"([{"name": "Run", "on": {"event": "start"}, "commands": [
-        {"say": {"who": "Guard", "text": "Stop there."}}, {"set": {"var": "Done", "value": true}}]}])") + "]";
+        {"say": {"who": "Guard", "text": "Stop there."}}, {"set": {"var": "Done", "value": true}}]}])") +
+                               "]";
     Load(talker);
     Frames(2);
     ASSERT_TRUE(DialogueShown());
@@ -343,7 +360,8 @@ TEST_F(FlowchartTest, MenuJumpsToTheChosenOption) {
                                                               {"text": "No", "block": "Leave"}]}},
              {"call": {"operation": "FlowProbe.Ping"}}]},
          {"name": "Open", "commands": [{"set": {"var": "Done", "value": true}}]},
-         {"name": "Leave", "commands": [{"set": {"var": "Other", "value": true}}]}])") + "]");
+         {"name": "Leave", "commands": [{"set": {"var": "Other", "value": true}}]}])") +
+         "]");
     Frames(2);
     EXPECT_EQ(DialogueLine(), "Open the door?");
     EXPECT_FALSE(Object("DialogueContinue").activeInHierarchy());
@@ -386,11 +404,12 @@ TEST_F(FlowchartTest, TroubleAtRunTimeIsLoggedWithBlockAndCommand) {
     EXPECT_TRUE(Var("Chart", "Done")) << "a failed call does not end the block";
     bool named = false;
     for (auto& line : logged) {
-        named = named || line == "object \"Chart\", component Flowchart, block \"Run\", command 1: call of "
-                                 "\"FlowProbe.Ping\" on \"Bare\" failed";
+        named = named || line ==
+                             "object \"Chart\", component Flowchart, block \"Run\", command 1: call of "
+                             "\"FlowProbe.Ping\" on \"Bare\" failed";
     }
     EXPECT_TRUE(named);
 }
 
-} // namespace
-} // namespace flowtest
+}  // namespace
+}  // namespace flowtest

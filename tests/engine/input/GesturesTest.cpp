@@ -134,7 +134,7 @@ TEST_F(GesturesTest, TwistAcrossTheHalfTurnIsASmallTurn) {
     Finger(1, {100, 100}, FingerPhase::Down);
     Finger(2, {0, 101}, FingerPhase::Down);  // just under 180 degrees
     Frame();
-    Finger(2, {0, 99}, FingerPhase::Move);   // just over -180 degrees
+    Finger(2, {0, 99}, FingerPhase::Move);  // just over -180 degrees
     Frame();
     auto twists = Of(Kind::Twist);
     ASSERT_EQ(twists.size(), 1u);
@@ -248,7 +248,8 @@ TEST_F(GesturesTest, ComponentHandlerFaultIsLoggedAndTheOthersAreStillTold) {
         ++lines;
         last = line;
     });
-    int owned = Gestures::Add(pad.transform(), [](const GestureEvent&) -> void { throw engine::ConfigFault("main camera is not set"); });
+    int owned = Gestures::Add(pad.transform(),
+                              [](const GestureEvent&) -> void { throw engine::ConfigFault("main camera is not set"); });
     int laterCalls = 0;
     Gestures::Add([&](const GestureEvent&) { ++laterCalls; });
 

@@ -26,9 +26,7 @@ struct PointerView {
     bool held, down, up;
 };
 
-PointerView Pointer() {
-    return {Input::GetMouseButton(0), Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0)};
-}
+PointerView Pointer() { return {Input::GetMouseButton(0), Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0)}; }
 
 void ExpectPointer(PointerView want) {
     PointerView seen = Pointer();
@@ -205,9 +203,8 @@ TEST_F(InputTest, SdlKeysArriveByName) {
         SDL_Keycode key;
         const char* name;
     } cases[] = {
-        {SDLK_ESCAPE, "escape"}, {SDLK_ESCAPE, "back"}, {SDLK_AC_BACK, "back"}, {SDLK_a, "a"},
-        {SDLK_F3, "f3"},         {SDLK_SPACE, "space"}, {SDLK_RETURN, "return"}, {SDLK_UP, "up"},
-        {SDLK_7, "7"},
+        {SDLK_ESCAPE, "escape"}, {SDLK_ESCAPE, "back"},   {SDLK_AC_BACK, "back"}, {SDLK_a, "a"}, {SDLK_F3, "f3"},
+        {SDLK_SPACE, "space"},   {SDLK_RETURN, "return"}, {SDLK_UP, "up"},        {SDLK_7, "7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -242,7 +242,8 @@ TEST_F(NavMeshAgentTest, AgentAddedLaterJoinsAndCrowdGrows) {
     agents.reserve(150);
     for (int i = 0; i < 150; ++i) {
         const int column = i % 15, row = i / 15;
-        agents.push_back(&AddAgent("Walker", {-15.0f + static_cast<float>(column) * 2, 0, -15.0f + static_cast<float>(row) * 2}));
+        agents.push_back(
+            &AddAgent("Walker", {-15.0f + static_cast<float>(column) * 2, 0, -15.0f + static_cast<float>(row) * 2}));
     }
     EXPECT_EQ(nav.crowdSize(), 150);
     EXPECT_GE(nav.crowdCapacity(), 150);
@@ -289,4 +290,4 @@ TEST_F(NavMeshAgentTest, SceneEndFreesTheCrowd) {
     engine.RunFrame(kFrame);
 }
 
-} // namespace
+}  // namespace

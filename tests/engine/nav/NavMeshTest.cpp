@@ -67,7 +67,8 @@ TEST_F(NavMeshTest, BadSettingIsLoggedAndDefaultKept) {
     const engine::NavMeshSettings s = engine::NavMeshSettings::FromJson({{"agentRadius", "wide"}, {"agentHeight", -2}});
     EXPECT_FLOAT_EQ(s.agentRadius, 0.4f);
     EXPECT_FLOAT_EQ(s.agentHeight, 1.8f);
-    EXPECT_EQ(engine::Log::Count("settings.navmesh.agentRadius: wanted a number from 0.01 to 5, found \"wide\"; using 0.400000"),
+    EXPECT_EQ(engine::Log::Count(
+                  "settings.navmesh.agentRadius: wanted a number from 0.01 to 5, found \"wide\"; using 0.400000"),
               1);
 }
 
@@ -154,11 +155,11 @@ TEST_F(NavMeshTest, TiledFloorJoinsAcrossSeams) {
 
     const float tileWorld = 32 * 0.25f;
     for (auto& e : nav.DebugEdges()) {
-        const bool inner = std::abs(e.from.x) < 29 && std::abs(e.from.z) < 29 && std::abs(e.to.x) < 29 &&
-                           std::abs(e.to.z) < 29;
+        const bool inner =
+            std::abs(e.from.x) < 29 && std::abs(e.from.z) < 29 && std::abs(e.to.x) < 29 && std::abs(e.to.z) < 29;
         EXPECT_FALSE(inner) << "outline edge inside the floor at " << e.from.x << "," << e.from.z << " (tiles of "
                             << tileWorld << ")";
     }
 }
 
-} // namespace
+}  // namespace

@@ -101,5 +101,5 @@ TEST_F(CastReuseTest, TriggerPairAskedAgainOnceEitherSideMoves) {
     }
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

@@ -64,5 +64,5 @@ TEST_F(CharacterControllerTest, RaysHitItAndTriggersSeeIt) {
     EXPECT_EQ(counter.entered, 1);
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

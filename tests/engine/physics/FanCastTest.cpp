@@ -45,12 +45,8 @@ protected:
                 Box(name, at, {1, 1, 1});
                 Box(name + "b", at + glm::vec3(1, 0, 0), {1, 1, 1});
                 break;
-            case 2:
-                Sphere(name, at, Uniform(0.2f, 1.5f), i % 10 == 2);
-                break;
-            case 3:
-                Capsule(name, at, Uniform(0.2f, 0.6f), Uniform(1.2f, 2.5f));
-                break;
+            case 2: Sphere(name, at, Uniform(0.2f, 1.5f), i % 10 == 2); break;
+            case 3: Capsule(name, at, Uniform(0.2f, 0.6f), Uniform(1.2f, 2.5f)); break;
             default: {
                 auto& post = Box(name, at, {Uniform(0.2f, 2), 2, Uniform(0.2f, 2)});
                 if (i % 10 == 4) post.gameObject().layer = engine::Layer::IgnoreRaycast;
@@ -97,10 +93,8 @@ TEST_F(FanCastTest, EveryRayOfAFanAnswersAsALoneCast) {
         float reach;  // rays reach up to this far; past the shared reach they walk the tree
     };
     const Case cases[] = {
-        {"sparse, short sight", 1, 20, 12, 5},
-        {"crowded, short sight", 2, 80, 6, 5},
-        {"crowded, cone reach", 3, 60, 8, 9},
-        {"long rays through the tree", 4, 40, 20, 40},
+        {"sparse, short sight", 1, 20, 12, 5},  {"crowded, short sight", 2, 80, 6, 5},
+        {"crowded, cone reach", 3, 60, 8, 9},   {"long rays through the tree", 4, 40, 20, 40},
         {"rows touching, tight", 5, 100, 4, 6},
     };
     for (const Case& c : cases) {
@@ -123,8 +117,9 @@ TEST_F(FanCastTest, EveryRayOfAFanAnswersAsALoneCast) {
             for (int r = 0; r < count; ++r) {
                 FanRay ray;
                 // Half the fans lie flat like a cone's rim, half point anywhere.
-                ray.direction = fan % 2 ? glm::vec3(std::cos(0.14f * float(r)), 0, std::sin(0.14f * float(r))) * Uniform(0.5f, 2.0f)
-                                        : Point(1) + axis;
+                ray.direction =
+                    fan % 2 ? glm::vec3(std::cos(0.14f * float(r)), 0, std::sin(0.14f * float(r))) * Uniform(0.5f, 2.0f)
+                            : Point(1) + axis;
                 ray.maxDistance = Uniform(0, c.reach);
                 if (r % 17 == 5) ray.direction = glm::vec3(0);  // misses
                 if (r % 19 == 7) ray.maxDistance = -1;          // misses
@@ -190,5 +185,5 @@ TEST_F(FanCastTest, FanSeesChangesMadeSinceTheLastCast) {
     EXPECT_EQ(hits[1].collider, nullptr);
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

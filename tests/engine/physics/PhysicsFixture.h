@@ -48,4 +48,4 @@ protected:
     engine::PhysicsWorld& world() { return *engine.Find<engine::PhysicsWorld>(); }
 };
 
-} // namespace physics_test
+}  // namespace physics_test

@@ -123,8 +123,8 @@ TEST_F(RaycastTest, FollowsRotatedAndScaledBoxes) {
         const char* name;
         glm::vec3 eulerDegrees;
         glm::vec3 scale;
-        float distance;    // along +z from the origin to the box at z = 10
-        bool hitsAtSide;   // a parallel ray 1.2 to the right
+        float distance;   // along +z from the origin to the box at z = 10
+        bool hitsAtSide;  // a parallel ray 1.2 to the right
     };
     const Case cases[] = {
         {"plain", {0, 0, 0}, {1, 1, 1}, 9.5f, false},
@@ -214,5 +214,5 @@ TEST(RaycastWithoutEngine, MissesAndDropsLines) {
     engine::Physics::DrawLine({0, 0, 0}, {1, 0, 0}, {1, 0, 0, 1});
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

@@ -27,9 +27,7 @@ class TriggerTest : public PhysicsFixture {
 protected:
     std::vector<std::string> journal;
 
-    void Listen(engine::Component& onObject) {
-        onObject.gameObject().AddComponent<TriggerLog>().journal = &journal;
-    }
+    void Listen(engine::Component& onObject) { onObject.gameObject().AddComponent<TriggerLog>().journal = &journal; }
     // One frame, one physics step; what was told in it.
     std::vector<std::string> Step() {
         journal.clear();
@@ -72,10 +70,14 @@ TEST_F(TriggerTest, LeavingEndsTheOverlapAtTheNextStep) {
         Lines told;  // at the step after leaving
     };
     const Case cases[] = {
-        {"collider disabled", [](engine::Collider& g) { g.SetEnabled(false); },
+        {"collider disabled",
+         [](engine::Collider& g) { g.SetEnabled(false); },
          {"Device Exit:Guard", "Guard Exit:Device"}},
         {"object deactivated", [](engine::Collider& g) { g.gameObject().SetActive(false); }, {"Device Exit:Guard"}},
-        {"moved away", [](engine::Collider& g) { g.transform().SetPosition({9, 0, 0}); },
+        {"moved away",
+         [](engine::Collider& g) {
+             g.transform().SetPosition({9, 0, 0});
+         },
          {"Device Exit:Guard", "Guard Exit:Device"}},
     };
     for (const Case& c : cases) {
@@ -188,5 +190,5 @@ TEST_F(TriggerTest, CapsuleRadiusChangedAtRunTimeReachesFartherVolumes) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 }
 
-} // namespace
-} // namespace physics_test
+}  // namespace
+}  // namespace physics_test

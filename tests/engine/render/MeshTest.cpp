@@ -80,11 +80,9 @@ TEST(ShapesTest, CutShapesCoverTheSameSurfaceWithPointsAcrossIt) {
         glm::ivec3 cells;
     };
     const Case cases[] = {
-        {{90, 1, 70}, {32, 1, 32}},   // capped
-        {{24.4f, 2, 0.4f}, {13, 1, 1}},
-        {{4, 4, 4}, {2, 2, 2}},       // whole cells need no extra cut
-        {{0, 0, 0}, {1, 1, 1}},
-        {{-6, 0.1f, 3}, {3, 1, 2}},   // a mirrored size still counts its length
+        {{90, 1, 70}, {32, 1, 32}},                                  // capped
+        {{24.4f, 2, 0.4f}, {13, 1, 1}}, {{4, 4, 4}, {2, 2, 2}},      // whole cells need no extra cut
+        {{0, 0, 0}, {1, 1, 1}},         {{-6, 0.1f, 3}, {3, 1, 2}},  // a mirrored size still counts its length
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.x << "x" << c.size.y << "x" << c.size.z);

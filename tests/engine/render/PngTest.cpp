@@ -115,7 +115,8 @@ TEST(PngTest, EncodedImageDecodesToThePixels) {
         ASSERT_EQ(raw.size(), row * size_t(c.h));
         for (int y = 0; y < c.h; ++y) {
             ASSERT_EQ(raw[row * size_t(y)], 0) << "filter byte of row " << y;
-            ASSERT_EQ(std::memcmp(raw.data() + row * size_t(y) + 1, rgba.data() + size_t(c.w) * 4 * size_t(y), row - 1), 0)
+            ASSERT_EQ(std::memcmp(raw.data() + row * size_t(y) + 1, rgba.data() + size_t(c.w) * 4 * size_t(y), row - 1),
+                      0)
                 << "row " << y;
         }
     }

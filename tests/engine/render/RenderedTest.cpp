@@ -10,12 +10,12 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/view/Camera.h"
 #include "engine/view/Light.h"
 #include "engine/view/MeshFilter.h"
 #include "engine/view/MeshRenderer.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/ui/UiLayout.h"
 
 #include <unistd.h>
 
@@ -166,7 +166,9 @@ TEST_F(RenderedTest, TexturedRunTimeMeshesFadeTowardsABrightRim) {
         float r = glm::radians(static_cast<float>(a));
         vertices.push_back({3 * std::cos(r), 0, 3 * std::sin(r)});
         uv.push_back({(vertices.back().x + 3) / 6, (vertices.back().z + 3) / 6});
-        if (a > 0) triangles.insert(triangles.end(), {static_cast<int32_t>(vertices.size() - 1), static_cast<int32_t>(vertices.size() - 2), 0});
+        if (a > 0)
+            triangles.insert(triangles.end(),
+                             {static_cast<int32_t>(vertices.size() - 1), static_cast<int32_t>(vertices.size() - 2), 0});
     }
     std::vector<glm::vec3> up(vertices.size(), glm::vec3(0, 1, 0));
     filter.SetMesh(vertices, triangles, up, uv);
@@ -188,7 +190,8 @@ TEST_F(RenderedTest, TexturedRunTimeMeshesFadeTowardsABrightRim) {
 
 TEST_F(RenderedTest, ShadowsFollowWhatMovesWhileStillCastersKeepTheirs) {
     const glm::vec3 sun = glm::normalize(glm::vec3(0.5f, -1, 0.3f));
-    scene->SetSettings(Json::parse(R"({"ambient": [0.2, 0.2, 0.2], "sun": {"direction": [0.5, -1, 0.3], "intensity": 1}})"));
+    scene->SetSettings(
+        Json::parse(R"({"ambient": [0.2, 0.2, 0.2], "sun": {"direction": [0.5, -1, 0.3], "intensity": 1}})"));
     Ground({0.8f, 0.8f, 0.8f, 1});
     // Slabs up on thin air cast their shadow onto open ground along the sun.
     auto shadowOf = [&](glm::vec3 slab) { return slab + sun * (slab.y / -sun.y); };
@@ -344,7 +347,9 @@ TEST_F(RenderedTest, ScreenshotIsWrittenAfterItsFramesAndQuits) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 33u);
     EXPECT_EQ(bytes[1], 'P');
-    auto word = [&](size_t at) { return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]; };
+    auto word = [&](size_t at) {
+        return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    };
     EXPECT_EQ(word(16), kW);
     EXPECT_EQ(word(20), kH);
     std::filesystem::remove(path);

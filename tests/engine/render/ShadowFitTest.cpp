@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/view/Camera.h"
 #include "engine/render/ShadowFit.h"
+#include "engine/view/Camera.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ TEST(ShadowFitTest, WhatTheCameraSeesOfTheSceneLandsInTheMap) {
         for (float x = -1; x <= 1; x += 0.25f) {
             for (float y = -1; y <= 1; y += 0.25f) {
                 glm::vec3 ground = OnGround(camera, {x, y});
-                bool inScene = glm::all(glm::greaterThanEqual(ground, kLo)) && glm::all(glm::lessThanEqual(ground, kHi));
+                bool inScene =
+                    glm::all(glm::greaterThanEqual(ground, kLo)) && glm::all(glm::lessThanEqual(ground, kHi));
                 if (!inScene || glm::distance(ground, c.eye) > 80) continue;
                 EXPECT_TRUE(InMap(shadow, ground)) << x << "," << y;
                 // A wall top in the sun's way, and the scene's far corners, still cast.
@@ -76,7 +77,8 @@ TEST(ShadowFitTest, AGlidingCameraMovesTheMapInWholeTexels) {
         glm::vec4 p = shadow.viewProj * glm::vec4(probe, 1);
         return (glm::vec2(p) + 1.0f) / 2.0f * float(kMap);
     };
-    engine::ShadowView first = engine::FitShadowView(CameraAt({2, 15, -9}, {0, -0.85f, 0.5f}), kLo, kHi, kSun, 80, kMap);
+    engine::ShadowView first =
+        engine::FitShadowView(CameraAt({2, 15, -9}, {0, -0.85f, 0.5f}), kLo, kHi, kSun, 80, kMap);
     glm::vec2 start = texel(first);
     for (float step : {0.013f, 0.11f, 0.37f, 1.9f}) {
         SCOPED_TRACE(step);
@@ -91,7 +93,8 @@ TEST(ShadowFitTest, AGlidingCameraMovesTheMapInWholeTexels) {
 
 TEST(ShadowFitTest, ACameraGlidingLessThanAMetreMovesTheMapOnceOrNot) {
     // The still casters' layer is drawn again whenever the map moves: a slow glide keeps it.
-    engine::ShadowView first = engine::FitShadowView(CameraAt({2, 15, -9}, {0, -0.85f, 0.5f}), kLo, kHi, kSun, 80, kMap);
+    engine::ShadowView first =
+        engine::FitShadowView(CameraAt({2, 15, -9}, {0, -0.85f, 0.5f}), kLo, kHi, kSun, 80, kMap);
     int moves = 0;
     glm::mat4 last = first.viewProj;
     for (int i = 1; i <= 90; ++i) {

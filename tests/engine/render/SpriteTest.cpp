@@ -25,7 +25,8 @@ TEST(SpriteTest, EachSpriteDrawsItsOwnShape) {
         for (size_t i = 0; i < names.size(); ++i) {
             for (size_t j = i + 1; j < names.size(); ++j) {
                 SCOPED_TRACE("\"" + names[i] + "\" and \"" + names[j] + "\"");
-                EXPECT_FALSE(SpriteCheck::SameDrawing(SpriteCheck::Vertices(names[i], r), SpriteCheck::Vertices(names[j], r)));
+                EXPECT_FALSE(
+                    SpriteCheck::SameDrawing(SpriteCheck::Vertices(names[i], r), SpriteCheck::Vertices(names[j], r)));
             }
         }
     }

@@ -37,9 +37,7 @@ protected:
 };
 
 TIPTOE_REGISTER(ButtonTestProbes) {
-    registry.Type<ClickProbe>("ClickProbe")
-        .Operation("Ping", &ClickProbe::Ping)
-        .Operation("Say", &ClickProbe::Say);
+    registry.Type<ClickProbe>("ClickProbe").Operation("Ping", &ClickProbe::Ping).Operation("Say", &ClickProbe::Say);
     registry.Type<WorldProbe>("WorldProbe");
 }
 

@@ -40,8 +40,10 @@ TEST(ImageTest, FillAmountStaysWithinZeroAndOne) {
         float set;
         float want;
     } cases[] = {
-        {"negative", -0.5f, 0},  {"zero", 0, 0},     {"inside", 0.25f, 0.25f}, {"one", 1, 1},
-        {"above one", 1.5f, 1}, {"NaN", std::nanf(""), 0}, {"minus infinity", -inf, 0}, {"infinity", inf, 1},
+        {"negative", -0.5f, 0},      {"zero", 0, 0},
+        {"inside", 0.25f, 0.25f},    {"one", 1, 1},
+        {"above one", 1.5f, 1},      {"NaN", std::nanf(""), 0},
+        {"minus infinity", -inf, 0}, {"infinity", inf, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

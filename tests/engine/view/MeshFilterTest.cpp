@@ -24,7 +24,10 @@ TEST(MeshFilterTest, EveryChangeMovesTheVersion) {
     struct NoRefs : engine::RefResolver {
         engine::GameObject* FindObject(std::string_view) override { return nullptr; }
     } none;
-    engine::Registry::Get().Find("MeshFilter")->FindField("vertices")->set(filter, engine::Json::parse("[[0,0,0],[1,1,1]]"), none);
+    engine::Registry::Get()
+        .Find("MeshFilter")
+        ->FindField("vertices")
+        ->set(filter, engine::Json::parse("[[0,0,0],[1,1,1]]"), none);
     EXPECT_NE(filter.version(), v2);
     EXPECT_EQ(filter.vertices.size(), 2u);
 }

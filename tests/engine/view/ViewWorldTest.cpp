@@ -17,7 +17,8 @@ using engine::Light;
 using engine::MeshRenderer;
 using engine::ViewWorld;
 
-template <class T> bool Listed(const std::vector<T*>& list, const T& item) {
+template <class T>
+bool Listed(const std::vector<T*>& list, const T& item) {
     return std::count(list.begin(), list.end(), &item) == 1;
 }
 
