@@ -53,9 +53,16 @@ fi
 if [ ! -f "$src_list" ]; then
   need_root "adding the deb-src entry"
   echo "setup-web: adding a deb-src entry for Debian's archive ($src_list) to fetch source packages" >&2
-  cat >"$src_list" <<'EOF'
+  # The same archive the machine's own packages come from.
+  archive=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+  [ -n "$archive" ] || archive=$(awk '$1 == "deb" && $2 !~ /^\[/ && $2 !~ /security/ {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
+  if [ -z "$archive" ]; then
+    echo "setup-web: no Debian archive found in the apt sources to fetch source packages from" >&2
+    exit 3
+  fi
+  cat >"$src_list" <<EOF
 Types: deb-src
-URIs: http://deb.debian.org/debian
+URIs: $archive
 Suites: bookworm bookworm-updates sid
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
