@@ -37,7 +37,8 @@ std::string UsageText() {
            "  --validate          check every scene of the build list and report faults\n"
            "  --monkey SEED --seconds S   random play, reproducible by seed (headless)\n"
            "  --assets DIR        the assets folder (default: the one built in)\n"
-           "  --data DIR          where saved progress lives (default: the user's data folder)\n"
+           "  --data DIR          where saved progress lives (default: the user's data folder; a scenario\n"
+           "                      starts a fresh one of its own unless given this)\n"
            "  --help, --version\n";
 }
 

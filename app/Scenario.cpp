@@ -104,6 +104,9 @@ public:
         } catch (const Invalid& e) {
             return Report(2, "scenario " + m_file + ": " + e.what);
         }
+        // A scenario plays a fresh install unless --data names a folder to keep, as a second
+        // start of the game over the same saved progress would find it.
+        if (!m_options.dataDir.empty()) return Play(data, m_options.dataDir);
         std::string dataDir = MakeThrowawayFolder();
         int code = Play(data, dataDir);
         std::error_code ignored;

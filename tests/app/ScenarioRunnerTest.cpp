@@ -30,14 +30,13 @@ std::string Scenario(const std::string& steps) {
     return R"({"sceneFile": ")" + kScene + R"(", "buildIndex": 7, "steps": )" + steps + "}";
 }
 
-int RunText(const std::string& text, std::string& file, std::string& err) {
+int RunText(const std::string& text, std::string& file, std::string& err, const app::Options& options = {}) {
     static int counter = 0;
     file = (std::filesystem::temp_directory_path() /
             ("tiptoe-runner-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".json"))
                .string();
     std::ofstream(file) << text;
     testing::internal::CaptureStderr();
-    app::Options options;
     int code = app::RunScenario(file, options);
     err = testing::internal::GetCapturedStderr();
     std::filesystem::remove(file);
@@ -114,6 +113,23 @@ TEST(ScenarioRunner, PlaysStepsAndChecksExpectations) {
             EXPECT_NE(err.find(c.message), std::string::npos) << err;
         }
     }
+}
+
+// A second start of the game over the same data folder finds what the first one stored; without
+// a folder each scenario is a fresh install.
+TEST(ScenarioRunner, AGivenDataFolderKeepsProgressForTheNextRun) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tiptoe-runner-data-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    app::Options kept;
+    kept.dataDir = folder.string();
+    std::string file, err;
+    const std::string scene = "{\"sceneFile\": \"" + kScene + "\", ";
+    EXPECT_EQ(RunText(scene + R"("prefs": {"Level": 4}, "steps": []})", file, err, kept), 0) << err;
+    EXPECT_EQ(RunText(scene + R"("steps": [{"expect": {"prefs": {"Level": 4}}}]})", file, err, kept), 0) << err;
+    EXPECT_EQ(RunText(scene + R"("steps": [{"expect": {"prefs": {"Level": null}}}]})", file, err), 0) << err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "prefs.json")) << "the given folder is left in place";
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ScenarioRunner, BrokenJsonIsInvalid) {
