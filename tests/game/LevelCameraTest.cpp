@@ -26,8 +26,8 @@ const char* const kLevels[] = {"Tutorial", "Level1", "Level2", "Level3", "Level4
 
 void ExpectNear(glm::vec3 got, glm::vec3 wanted, float tolerance, const char* what) {
     EXPECT_LT(glm::distance(got, wanted), tolerance)
-        << what << ": got (" << got.x << ", " << got.y << ", " << got.z << "), wanted (" << wanted.x << ", "
-        << wanted.y << ", " << wanted.z << ")";
+        << what << ": got (" << got.x << ", " << got.y << ", " << got.z << "), wanted (" << wanted.x << ", " << wanted.y
+        << ", " << wanted.z << ")";
 }
 
 class LevelCameraTest : public ::testing::TestWithParam<const char*> {
@@ -106,12 +106,14 @@ TEST_P(LevelCameraTest, LooksAroundBetweenWalksAndTheNextWalkBringsTheViewBack) 
     if (!Exists(level)) GTEST_SKIP() << level << " has no scene file yet";
     TapToMove::playerSelected = false;
     ASSERT_TRUE(engine.StartScene(level));
-    Frames(1);
     ASSERT_NO_FATAL_FAILURE(FindRig());
     engine::Camera& camera = *engine::Camera::main();
 
     SCOPED_TRACE("the default view");
-    ExpectNear(RigPosition(), Followed(), 0.01f, "the rig starts where following puts it");
+    // Before the first frame, whose follow step would put the rig in place whatever the scene
+    // says; the thief already stands on the navmesh, a few hundredths above the floor.
+    ExpectNear(RigPosition(), Followed(), 0.06f, "the rig starts where following puts it");
+    Frames(1);
     const glm::vec3 cameraStart = camera.transform().position();
     Frames(120);
     ASSERT_EQ(engine.scene()->name(), level);

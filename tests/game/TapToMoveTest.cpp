@@ -220,8 +220,8 @@ TEST_F(TapToMoveTest, GroundTapsAimThroughTheCameraThatShows) {
         level.Frame();
         ASSERT_TRUE(agent->hasPath());
         EXPECT_LT(glm::distance(agent->destination(), wanted), 0.05f)
-            << "went for " << agent->destination().x << " " << agent->destination().z << ", wanted " << wanted.x
-            << " " << wanted.z;
+            << "went for " << agent->destination().x << " " << agent->destination().z << ", wanted " << wanted.x << " "
+            << wanted.z;
     }
 }
 
