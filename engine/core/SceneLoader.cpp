@@ -86,8 +86,7 @@ Json ParseText(const std::string& text, const std::string& file, JsonComments co
     Json data;
     PositionedParser parser(data);
     try {
-        bool done = Json::sax_parse(text, &parser, Json::input_format_t::json, true,
-                                    comments == JsonComments::Allowed);
+        bool done = Json::sax_parse(text, &parser, Json::input_format_t::json, true, comments == JsonComments::Allowed);
         if (parser.tooDeep) {
             data = nullptr;
             throw SceneError(file + ": values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
@@ -241,7 +240,8 @@ private:
             Json grandchildren = existing.contains("children") ? existing["children"] : Json::array();
             if (!grandchildren.is_array()) Fail({at.file, at.object, "", "children"}, "wanted a list of objects");
             if (child.contains("children")) {
-                if (!child["children"].is_array()) Fail({at.file, at.object, "", "children"}, "wanted a list of objects");
+                if (!child["children"].is_array())
+                    Fail({at.file, at.object, "", "children"}, "wanted a list of objects");
                 for (auto& grandchild : child["children"]) AddOrMergeChild(grandchildren, grandchild, at, fromScene);
             }
             existing = Merge(existing, child, at);

@@ -48,7 +48,6 @@ enum class JsonComments { Refused, Allowed };
 // file and the parser's position.
 Json ReadJsonFile(const std::string& path, JsonComments comments = JsonComments::Refused);
 // Parses JSON text at most kMaxJsonDepth deep; file names the source in messages.
-Json ParseJsonText(const std::string& text, const std::string& file,
-                   JsonComments comments = JsonComments::Refused);
+Json ParseJsonText(const std::string& text, const std::string& file, JsonComments comments = JsonComments::Refused);
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-
 namespace engine::lostwindow {
 
 #if defined(SDL_VIDEO_DRIVER_X11) && !defined(__EMSCRIPTEN__)
@@ -70,9 +69,11 @@ void Settle() {
     if (g_watching && g_display) XSync(g_display, False);
 }
 
+// The video subsystem's shutdown may have put its own handler back already: that one stays.
 void Unwatch() {
     if (!g_watching) return;
-    XSetErrorHandler(g_previous);
+    XErrorHandler current = XSetErrorHandler(g_previous);
+    if (current != &OnXError) XSetErrorHandler(current);
     g_watching = false;
 }
 

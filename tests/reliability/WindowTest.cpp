@@ -68,7 +68,8 @@ TEST(Window, DestroyedFromOutsideTheGameEndsCleanlyAndKeepsProgress) {
         60);
     const bool saved = shown && WaitFor([&] { return StoredLevel(data / "prefs.json") == 1; }, 60);
     std::string closeOut;
-    const bool closed = saved && Capture("xdotool windowclose " + window.substr(0, window.find('\n')) + " 2>&1", closeOut);
+    const bool closed =
+        saved && Capture("xdotool windowclose " + window.substr(0, window.find('\n')) + " 2>&1", closeOut);
     // Not shown, not saved or not closed: the game is stopped here and the run says why.
     if (!closed) ::kill(game.pid, SIGKILL);
     reliability::Run run = reliability::WaitTiptoe(game, 60);
@@ -78,7 +79,8 @@ TEST(Window, DestroyedFromOutsideTheGameEndsCleanlyAndKeepsProgress) {
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("X Error"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("the game's window was destroyed from outside; the game ends"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the game's window was destroyed from outside; the game ends"), std::string::npos)
+        << run.err;
     EXPECT_EQ(StoredLevel(data / "prefs.json"), 1) << "the progress saved before stays";
     fs::remove_all(data);
 }
