@@ -26,8 +26,8 @@ const char* const kLevels[] = {"Tutorial", "Level1", "Level2", "Level3", "Level4
 
 void ExpectNear(glm::vec3 got, glm::vec3 wanted, float tolerance, const char* what) {
     EXPECT_LT(glm::distance(got, wanted), tolerance)
-        << what << ": got (" << got.x << ", " << got.y << ", " << got.z << "), wanted (" << wanted.x << ", "
-        << wanted.y << ", " << wanted.z << ")";
+        << what << ": got (" << got.x << ", " << got.y << ", " << got.z << "), wanted (" << wanted.x << ", " << wanted.y
+        << ", " << wanted.z << ")";
 }
 
 class LevelCameraTest : public ::testing::TestWithParam<const char*> {
