@@ -209,10 +209,11 @@ namespace {
 class MenuScenesTest : public shelltest::ShellTest {};
 
 TEST_F(MenuScenesTest, EveryMenuSceneRunsWithoutAFault) {
-    const char* scenes[] = {"InitialScreen",   "StartMenu",       "LevelSelect",     "WinScreen",     "LostScreen",
-                            "Level1WinScreen", "LostScreenLv1",   "Level2WinScreen", "LostScreenLv2", "Level4WinScreen",
-                            "LostScreenLv4",   "Level5WinScreen", "LostScreenLv5",   "Credits",       "HowToPlay",
-                            "TutorialIntro",   "Level4Intro",     "Level5Intro"};
+    const char* scenes[] = {"InitialScreen", "StartMenu",       "LevelSelect",   "WinScreen",
+                            "LostScreen",    "Level1WinScreen", "LostScreenLv1", "Level2WinScreen",
+                            "LostScreenLv2", "Level3WinScreen", "LostScreenLv3", "Level4WinScreen",
+                            "LostScreenLv4", "Level5WinScreen", "LostScreenLv5", "Credits",
+                            "HowToPlay",     "TutorialIntro",   "Level4Intro",   "Level5Intro"};
     for (const char* name : scenes) {
         SCOPED_TRACE(name);
         logged.clear();
