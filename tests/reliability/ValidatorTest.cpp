@@ -51,10 +51,11 @@ bool HasLine(const std::vector<std::string>& lines, const std::vector<std::strin
     return false;
 }
 
+// Every scene of the build list has a file, and each loads and plays a frame without a fault.
 TEST(Validator, ShippedScenesHaveNoFindings) {
     reliability::Run run = reliability::RunTiptoe({"--validate"}, {{"SDL_AUDIODRIVER", "dummy"}});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("validate: 0 findings"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("validate: 0 findings, 0 warnings"), std::string::npos) << run.out;
 }
 
 TEST(Validator, ReportsEachFaultWithFileAndObject) {
