@@ -15,6 +15,11 @@ void StoreLevelStarted(int level) {
         engine::Prefs::SetInt("Reached", std::max(level, reached));
 }
 
+void StoreLevelWon(int level) {
+    const int next = std::min(level + 1, 5);
+    if (next > ReachedLevel()) engine::Prefs::SetInt("Reached", next);
+}
+
 int ReachedLevel() {
     return engine::Prefs::HasKey("Reached") ? engine::Prefs::GetInt("Reached") : engine::Prefs::GetInt("Level");
 }
