@@ -116,7 +116,16 @@ Renderer::Renderer() {
     m_litProgram = gl::MakeProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
     m_viewProgram = gl::MakeProgram("lit view", shaders::ViewShaded(shaders::kLitVertex).c_str(),
                                     shaders::ViewShaded(shaders::kLitFragment).c_str());
+    m_batchProgram = gl::MakeProgram("lit still", shaders::Batched(shaders::kLitVertex).c_str(), shaders::kLitFragment);
     m_depthProgram = gl::MakeProgram("depth", shaders::kDepthVertex, shaders::kDepthFragment);
+    for (auto [program, uniforms] : {std::pair{m_litProgram, &m_litUniforms}, std::pair{m_viewProgram, &m_viewUniforms}}) {
+        uniforms->model = Uniform(program, "u_model");
+        uniforms->normalMatrix = Uniform(program, "u_normalMatrix");
+        uniforms->colour = Uniform(program, "u_colour");
+        uniforms->emissive = Uniform(program, "u_emissive");
+        uniforms->twoSided = Uniform(program, "u_twoSided");
+    }
+    m_batch = std::make_unique<StillBatch>();
     m_lineProgram = gl::MakeProgram("lines", shaders::kLineVertex, shaders::kLineFragment);
 
     m_shapes["sphere"] = Upload(MakeSphere());
@@ -168,6 +177,7 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
+    m_batch.reset();
     for (auto& [name, mesh] : m_shapes) Free(mesh);
     Free(m_shadowSphere);
     for (auto& [cells, mesh] : m_grids) Free(mesh);
@@ -180,6 +190,7 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &m_shadowMap);
     glDeleteProgram(m_litProgram);
     glDeleteProgram(m_viewProgram);
+    glDeleteProgram(m_batchProgram);
     glDeleteProgram(m_depthProgram);
     glDeleteProgram(m_lineProgram);
 }
@@ -207,6 +218,7 @@ Renderer::GpuMesh Renderer::Upload(const MeshData& data) {
     mesh.capacity = data.vertices.size();
     mesh.indexed = true;
     Bounds(data.vertices, mesh.lo, mesh.hi);
+    mesh.source = data;
     return mesh;
 }
 
@@ -414,6 +426,16 @@ void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>
         return a.distance < b.distance;
     });
     m_drawnObjects = static_cast<int>(m_opaque.size() + m_translucent.size());
+    BatchStillItems();
+}
+
+void Renderer::BatchStillItems() {
+    m_batch->Clear();
+    for (Item& item : m_opaque) {
+        if (!item.still || item.viewShaded || !item.mesh->indexed) continue;
+        item.piece = m_batch->Add(item.mesh->source, item.model, item.colour, item.emissive, item.twoSided);
+    }
+    m_batch->Prepare();
 }
 
 Renderer::Lighting Renderer::GatherLights(const Scene& scene, const std::vector<Light*>& lights,
@@ -527,32 +549,52 @@ void Renderer::DrawMesh(const GpuMesh& mesh) {
     }
 }
 
+void Renderer::SetCulling(bool on) {
+    if (m_culling == (on ? 1 : 0)) return;
+    m_culling = on ? 1 : 0;
+    if (on) {
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+}
+
 void Renderer::DrawItems(const std::vector<Item>& items) {
     GLuint program = 0;
-    GLint model = -1, normalMatrix = -1, colour = -1, emissive = -1, twoSided = -1;
-    for (const Item& item : items) {
+    const LitUniforms* uniforms = nullptr;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        SetCulling(!item.twoSided);
+        if (item.piece >= 0) {
+            // The run of still pieces that follows, with the same faces culled: one call.
+            size_t last = i;
+            while (last + 1 < items.size() && items[last + 1].piece >= 0 && items[last + 1].twoSided == item.twoSided) {
+                ++last;
+            }
+            if (program != m_batchProgram) {
+                program = m_batchProgram;
+                glUseProgram(program);
+            }
+            StillBatch::Range range = m_batch->Span(item.piece, items[last].piece);
+            m_batch->Bind();
+            glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<intptr_t>(range.first) * sizeof(uint32_t)));
+            i = last;
+            continue;
+        }
         // Only what is shaded as a view pays for its texture coordinates.
         GLuint wanted = item.viewShaded ? m_viewProgram : m_litProgram;
         if (wanted != program) {
             program = wanted;
+            uniforms = item.viewShaded ? &m_viewUniforms : &m_litUniforms;
             glUseProgram(program);
-            model = Uniform(program, "u_model");
-            normalMatrix = Uniform(program, "u_normalMatrix");
-            colour = Uniform(program, "u_colour");
-            emissive = Uniform(program, "u_emissive");
-            twoSided = Uniform(program, "u_twoSided");
-        }
-        if (item.twoSided) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
         }
         glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
-        glUniform4fv(colour, 1, glm::value_ptr(item.colour));
-        glUniform1f(emissive, item.emissive);
-        glUniform1i(twoSided, item.twoSided ? 1 : 0);
+        glUniformMatrix4fv(uniforms->model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(uniforms->normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+        glUniform4fv(uniforms->colour, 1, glm::value_ptr(item.colour));
+        glUniform1f(uniforms->emissive, item.emissive);
+        glUniform1i(uniforms->twoSided, item.twoSided ? 1 : 0);
         DrawMesh(*item.mesh);
     }
 }
@@ -585,11 +627,11 @@ void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* came
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DropUnusedDynamicMeshes();
-    if (!camera || !m_litProgram || !m_viewProgram) return;
+    if (!camera || !m_litProgram || !m_viewProgram || !m_batchProgram) return;
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_shadowMap);
-    for (GLuint program : {m_litProgram, m_viewProgram}) {
+    for (GLuint program : {m_litProgram, m_viewProgram, m_batchProgram}) {
         glUseProgram(program);
         SetMatrix(program, "u_viewProj", m_viewProj);
         SetMatrix(program, "u_lightViewProj", shadow.viewProj);
@@ -606,10 +648,13 @@ void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* came
         glUniform3fv(Uniform(program, "u_pointDir"), kMaxPointLights, glm::value_ptr(light.pointDir[0]));
         glUniform1i(Uniform(program, "u_shadowMap"), 0);
     }
+    glUseProgram(m_batchProgram);
+    glUniform4f(Uniform(m_batchProgram, "u_colour"), 1, 1, 1, 1);  // opaque
 
     // The view mirrors (see ViewFrom), so outward faces wind clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    m_culling = -1;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);

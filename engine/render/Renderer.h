@@ -19,6 +19,7 @@
 #include "engine/render/Gl.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/Shapes.h"
+#include "engine/render/StillBatch.h"
 
 namespace engine {
 
@@ -60,6 +61,7 @@ private:
         bool indexed = false;
         bool viewShaded = false;  // shaded from its texture coordinates (MeshFilter.h)
         glm::vec3 lo{0}, hi{0};   // bounds of the vertices
+        MeshData source;          // shapes keep their vertices for the still batch
     };
     struct DynamicMesh {
         GpuMesh gpu;
@@ -77,6 +79,11 @@ private:
         bool still;        // has not moved for a while: casts into the shadow map's still layer
         float distance;    // from the camera, for sorting the translucent ones
         glm::vec3 lo, hi;  // bounds in the world
+        int piece = -1;    // in the still batch, or drawn alone
+    };
+    // Where a lit program takes what each mesh drawn alone passes.
+    struct LitUniforms {
+        GLint model = -1, normalMatrix = -1, colour = -1, emissive = -1, twoSided = -1;
     };
     struct Lighting;
     struct Motion {
@@ -104,10 +111,15 @@ private:
     void DrawShadows(const ShadowView& shadow);
     void DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters);
     static void DrawMesh(const GpuMesh& mesh);
+    void BatchStillItems();
     void DrawItems(const std::vector<Item>& items);
+    void SetCulling(bool on);
     void DropUnusedDynamicMeshes();
 
-    GLuint m_litProgram = 0, m_viewProgram = 0, m_depthProgram = 0, m_lineProgram = 0;
+    GLuint m_litProgram = 0, m_viewProgram = 0, m_batchProgram = 0, m_depthProgram = 0, m_lineProgram = 0;
+    LitUniforms m_litUniforms, m_viewUniforms;
+    std::unique_ptr<StillBatch> m_batch;
+    int m_culling = -1;  // GL_CULL_FACE as last set: 0, 1, or -1 unknown
     GLuint m_shadowFbo = 0, m_shadowMap = 0;
     GLuint m_stillFbo = 0, m_stillDepth = 0;
     uint64_t m_stillKey = 0;
