@@ -501,29 +501,59 @@ void Renderer::DrawShadows(const ShadowView& shadow) {
     }
     Mix(stillKey, &casters, sizeof casters);
     bool stillChanged = !m_stillValid || stillKey != m_stillKey;
+    const TexelRect whole{1, 1, kShadowMapSize - 1, kShadowMapSize - 1};
     if (stillChanged) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawCasters(shadow, m_stillCasters);
+        DrawCasters(shadow, m_stillCasters, whole);
         m_stillKey = stillKey;
         m_stillValid = true;
     }
-    // With nothing moving in it, last frame's map may be this frame's.
-    if (!stillChanged && m_movingCasters.empty() && m_mapIsStill) return;
+    // Only the texels the moving casters cover now or covered last frame go back to the still
+    // layer and take their new shadows: figures cover a few hundred of the map's million.
+    TexelRect moving = CoveredTexels(shadow, m_movingCasters);
+    TexelRect dirty = whole;
+    if (!stillChanged) {
+        const TexelRect& last = m_movingTexels;
+        if (moving.empty() && last.empty()) return;  // last frame's map is this frame's
+        dirty = moving.empty() ? last
+                : last.empty() ? moving
+                               : TexelRect{std::min(moving.x0, last.x0), std::min(moving.y0, last.y0),
+                                           std::max(moving.x1, last.x1), std::max(moving.y1, last.y1)};
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_stillFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFbo);
-    glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(dirty.x0, dirty.y0, dirty.x1, dirty.y1, dirty.x0, dirty.y0, dirty.x1, dirty.y1,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-    DrawCasters(shadow, m_movingCasters);
-    m_mapIsStill = m_movingCasters.empty();
+    DrawCasters(shadow, m_movingCasters, dirty);
+    m_movingTexels = moving;
 }
 
-void Renderer::DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters) {
-    if (casters.empty()) return;
+Renderer::TexelRect Renderer::CoveredTexels(const ShadowView& shadow, const std::vector<const Item*>& casters) const {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const Item* item : casters) {
+        for (int corner = 0; corner < 8; ++corner) {
+            glm::vec3 p{corner & 1 ? item->hi.x : item->lo.x, corner & 2 ? item->hi.y : item->lo.y,
+                        corner & 4 ? item->hi.z : item->lo.z};
+            glm::vec2 at = glm::vec2(shadow.viewProj * glm::vec4(p, 1));  // orthographic: w is 1
+            lo = glm::min(lo, at);
+            hi = glm::max(hi, at);
+        }
+    }
+    if (casters.empty()) return {};
+    // A texel's margin round the bounds, and never the border texels (DrawCasters).
+    auto texel = [](float ndc) { return (ndc * 0.5f + 0.5f) * static_cast<float>(kShadowMapSize); };
+    auto clamp = [](float t) { return static_cast<int>(std::clamp(t, 1.0f, static_cast<float>(kShadowMapSize - 1))); };
+    return {clamp(std::floor(texel(lo.x)) - 1), clamp(std::floor(texel(lo.y)) - 1), clamp(std::ceil(texel(hi.x)) + 1),
+            clamp(std::ceil(texel(hi.y)) + 1)};
+}
+
+void Renderer::DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters, TexelRect within) {
+    if (casters.empty() || within.empty()) return;
     // Nothing is drawn into the border texels: samples past the map's edge read them, lit.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
+    glScissor(within.x0, within.y0, within.x1 - within.x0, within.y1 - within.y0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);

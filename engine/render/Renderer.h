@@ -86,6 +86,11 @@ private:
         GLint model = -1, normalMatrix = -1, colour = -1, emissive = -1, twoSided = -1;
     };
     struct Lighting;
+    // Texels of the shadow map, x0 y0 inclusive, x1 y1 exclusive; empty when x1 <= x0.
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
     struct Motion {
         uint64_t version = 0;
         glm::vec3 size{0};
@@ -109,7 +114,8 @@ private:
     Lighting GatherLights(const Scene& scene, const std::vector<Light*>& lights, const SceneLighting& settings) const;
     bool HeldStill(const MeshRenderer& renderer);
     void DrawShadows(const ShadowView& shadow);
-    void DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters);
+    void DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters, TexelRect within);
+    TexelRect CoveredTexels(const ShadowView& shadow, const std::vector<const Item*>& casters) const;
     static void DrawMesh(const GpuMesh& mesh);
     void BatchStillItems();
     void DrawItems(const std::vector<Item>& items);
@@ -124,7 +130,7 @@ private:
     GLuint m_stillFbo = 0, m_stillDepth = 0;
     uint64_t m_stillKey = 0;
     bool m_stillValid = false;
-    bool m_mapIsStill = false;  // the map holds the still layer alone
+    TexelRect m_movingTexels;  // what the moving casters covered in the map last frame
     bool m_pushStill = false;
     std::vector<const Item*> m_stillCasters, m_movingCasters;
     std::unordered_map<uint64_t, Motion> m_motion;  // by object id
