@@ -32,6 +32,8 @@ constexpr float kShadowReach = 80.0f;
 constexpr float kGroundLayer = 0.3f;
 // A caster that has not moved for so many frames joins the shadow map's still layer.
 constexpr uint64_t kStillFrames = 30;
+// The opaque order is made again once the camera has moved this far, metres.
+constexpr float kSortStep = 1.0f;
 
 // FNV-1a over raw bytes: what the still layer was drawn from.
 void Mix(uint64_t& hash, const void* data, size_t size) {
@@ -319,15 +321,19 @@ void Renderer::Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::m
               glm::length(glm::vec3(model[3]) - eye),
               centre - reach,
               centre + reach};
+    m_boundsMin = glm::min(m_boundsMin, item.lo);
+    m_boundsMax = glm::max(m_boundsMax, item.hi);
     if (colour.a < 0.999f) {
         item.twoSided = true;
         m_translucent.push_back(item);
-    } else {
-        m_opaque.push_back(item);
+        return;
     }
-    m_boundsMin = glm::min(m_boundsMin, item.lo);
-    m_boundsMax = glm::max(m_boundsMax, item.hi);
+    // Opaque ones sort from where the camera stood when it last moved a step: the order only
+    // spares pixels, and while it holds the still batch keeps its index buffer.
+    item.distance = glm::length(glm::vec3(model[3]) - m_sortEye);
+    m_opaque.push_back(item);
 }
+
 
 void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float emissive, glm::vec3 eye) {
     // Parts in the object's space, around its capsule: width w, height h, feet at -h/2.
@@ -406,6 +412,7 @@ void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>
     m_translucent.clear();
     m_boundsMin = glm::vec3(1e30f);
     m_boundsMax = glm::vec3(-1e30f);
+    if (glm::length(eye - m_sortEye) > kSortStep) m_sortEye = eye;
     for (MeshRenderer* renderer : renderers) {
         if (&renderer->gameObject().scene() != &scene) continue;
         AddRenderer(*renderer, look, eye);
@@ -419,7 +426,8 @@ void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>
     m_ground = 1e30f;
     for (const Item& item : m_opaque) m_ground = std::min(m_ground, item.hi.y);
     float groundTop = m_ground + kGroundLayer;
-    std::sort(m_opaque.begin(), m_opaque.end(), [groundTop](const Item& a, const Item& b) {
+    // Stable, so equal keys keep the same order frame to frame (and the batch its indices).
+    std::stable_sort(m_opaque.begin(), m_opaque.end(), [groundTop](const Item& a, const Item& b) {
         bool aGround = a.hi.y <= groundTop, bGround = b.hi.y <= groundTop;
         if (aGround != bGround) return bGround;
         if (aGround && a.hi.y != b.hi.y) return a.hi.y > b.hi.y;

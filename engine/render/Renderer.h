@@ -144,6 +144,7 @@ private:
     std::vector<Item> m_opaque, m_translucent;
     glm::vec3 m_boundsMin{0}, m_boundsMax{0};
     glm::mat4 m_viewProj{1};
+    glm::vec3 m_sortEye{1e30f};  // where the opaque order is taken from
     float m_lightingCell = 2;  // metres, this frame
     float m_ground = 0;        // the top of the lowest opaque surface, this frame
     uint64_t m_frame = 0;
