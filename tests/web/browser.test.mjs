@@ -84,8 +84,8 @@ async function openPage({ width, height, scale = 1 }) {
   return page;
 }
 
-async function load(page) {
-  await page.goto(url, { waitUntil: "load", timeout: kLoadMs });
+async function load(page, address = url) {
+  await page.goto(address, { waitUntil: "load", timeout: kLoadMs });
   try {
     await page.waitForFunction(() => window.tiptoe.firstFrameMs !== null || window.tiptoe.error !== null,
                                { timeout: kLoadMs, polling: 100 });
@@ -153,6 +153,23 @@ async function tapReference(page, point) {
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 const measurements = {};
 
+// Frames a second in the scene, over five seconds of the engine's own frame count.
+async function frameRate(page) {
+  const f0 = await query(page, {});
+  const t0 = Date.now();
+  await new Promise((r) => setTimeout(r, 5000));
+  const f1 = await query(page, {});
+  return Math.round((f1.frame - f0.frame) * 10000 / (Date.now() - t0)) / 10;
+}
+
+// The page as the player sees it, kept as an artefact: a real picture has many colours.
+async function keepPicture(page, name) {
+  const picture = await page.screenshot({ type: "png" });
+  writeFileSync(join(artefacts, `${name}.png`), picture);
+  const colours = countColours(picture);
+  assert.ok(colours >= 200, `the ${name} picture has only ${colours} colours`);
+}
+
 test("a new player taps through to level 1, walks the thief, and keeps the level after a reload", async () => {
   const page = await openPage({ width: 1280, height: 720 });
   measurements.firstFrameMs = Math.round(await load(page));
@@ -176,23 +193,32 @@ test("a new player taps through to level 1, walks the thief, and keeps the level
                                (a) => distance(a.object.position, target) < 0.5, { object: "Player" });
   assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
 
-  // Frame rate in the level, measured on the engine's own frame count.
-  const f0 = await query(page, {});
-  const t0 = Date.now();
-  await new Promise((r) => setTimeout(r, 5000));
-  const f1 = await query(page, {});
-  measurements.levelFps = Math.round((f1.frame - f0.frame) * 10000 / (Date.now() - t0)) / 10;
-
-  const picture = await page.screenshot({ type: "png" });
-  writeFileSync(join(artefacts, "level1.png"), picture);
-  const colours = countColours(picture);
-  assert.ok(colours >= 200, `the level 1 picture has only ${colours} colours`);
+  measurements.levelFps = await frameRate(page);
+  await keepPicture(page, "level1");
 
   await page.waitForFunction(() => window.tiptoe.saves > 0 && window.tiptoe.savesPending === 0 && !window.tiptoe.saveError,
                              { timeout: kSceneMs, polling: 100 });
   await load(page);  // load() after goto: a reload of the same address
   const again = await waitFor(page, "the first screen after the reload", (a) => a.scene === "InitialScreen", { prefs: ["Level"] });
   assert.equal(again.prefs.Level, 1, "the stored level survives a reload");
+  assert.deepEqual(page.problems, [], "the page reported errors");
+  await page.close();
+});
+
+test("level 2 opened by its link: the thief walks with touch, and the level draws", async () => {
+  const page = await openPage({ width: 1280, height: 720 });
+  await load(page, url + "?scene=Level2");
+  await waitFor(page, "level 2", (a) => a.scene === "Level2");
+  await frames(page, 5);
+  const start = (await waitFor(page, "the thief", (a) => a.object?.position, { object: "Player" })).object.position;
+  await tapObject(page, "Player");
+  const target = [-12.5, 0, 2.0];
+  await tapWorld(page, target);
+  const walked = await waitFor(page, "the thief to walk up the start room",
+                               (a) => distance(a.object.position, target) < 0.7, { object: "Player" });
+  assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
+  measurements.level2Fps = await frameRate(page);
+  await keepPicture(page, "level2");
   assert.deepEqual(page.problems, [], "the page reported errors");
   await page.close();
 });
@@ -222,6 +248,6 @@ after(() => {
   };
   report.gzipTotal = Object.values(report.gzipBytes).reduce((a, b) => a + b, 0);
   writeFileSync(join(artefacts, "measurements.json"), JSON.stringify(report, null, 1) + "\n");
-  console.log(`web: first frame ${report.firstFrameMs} ms, level 1 ${report.levelFps} fps, ` +
+  console.log(`web: first frame ${report.firstFrameMs} ms, level 1 ${report.levelFps} fps, level 2 ${report.level2Fps} fps, ` +
               `page ${(report.gzipTotal / 1e6).toFixed(2)} MB compressed`);
 });
