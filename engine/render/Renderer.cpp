@@ -127,7 +127,9 @@ Renderer::Renderer() {
         uniforms->emissive = Uniform(program, "u_emissive");
         uniforms->twoSided = Uniform(program, "u_twoSided");
     }
-    m_batch = std::make_unique<StillBatch>();
+    for (auto* batch : {&m_stillBatch, &m_movingBatch, &m_stillShadows, &m_movingShadows}) {
+        *batch = std::make_unique<MeshBatch>();
+    }
     m_lineProgram = gl::MakeProgram("lines", shaders::kLineVertex, shaders::kLineFragment);
 
     m_shapes["sphere"] = Upload(MakeSphere());
@@ -179,7 +181,10 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
-    m_batch.reset();
+    m_stillBatch.reset();
+    m_movingBatch.reset();
+    m_stillShadows.reset();
+    m_movingShadows.reset();
     for (auto& [name, mesh] : m_shapes) Free(mesh);
     Free(m_shadowSphere);
     for (auto& [cells, mesh] : m_grids) Free(mesh);
@@ -434,16 +439,29 @@ void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>
         return a.distance < b.distance;
     });
     m_drawnObjects = static_cast<int>(m_opaque.size() + m_translucent.size());
-    BatchStillItems();
+    BatchItems();
 }
 
-void Renderer::BatchStillItems() {
-    m_batch->Clear();
+void Renderer::BatchItems() {
+    m_stillBatch->Clear();
+    m_movingBatch->Clear();
     for (Item& item : m_opaque) {
         if (!item.still || item.viewShaded || !item.mesh->indexed) continue;
-        item.piece = m_batch->Add(item.mesh->source, item.model, item.colour, item.emissive, item.twoSided);
+        item.batch = kStillBatch;
+        item.piece = m_stillBatch->Add(item.mesh->source, item.model, item.colour, item.emissive, item.twoSided);
     }
-    m_batch->Prepare();
+    // What moves is merged every frame, one-sided pieces first: a few figures, drawn after
+    // the still ones.
+    for (bool twoSided : {false, true}) {
+        for (Item& item : m_opaque) {
+            if (item.still || item.viewShaded || !item.mesh->indexed || item.twoSided != twoSided) continue;
+            item.batch = kMovingBatch;
+            item.piece = m_movingBatch->Add(item.mesh->source, item.model, item.colour, item.emissive, item.twoSided);
+        }
+        if (!twoSided) m_movingOneSided = m_movingBatch->size();
+    }
+    m_stillBatch->Prepare();
+    m_movingBatch->Prepare();
 }
 
 Renderer::Lighting Renderer::GatherLights(const Scene& scene, const std::vector<Light*>& lights,
@@ -513,7 +531,7 @@ void Renderer::DrawShadows(const ShadowView& shadow) {
     if (stillChanged) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawCasters(shadow, m_stillCasters, whole);
+        DrawCasters(shadow, m_stillCasters, whole, *m_stillShadows);
         m_stillKey = stillKey;
         m_stillValid = true;
     }
@@ -534,7 +552,7 @@ void Renderer::DrawShadows(const ShadowView& shadow) {
     glBlitFramebuffer(dirty.x0, dirty.y0, dirty.x1, dirty.y1, dirty.x0, dirty.y0, dirty.x1, dirty.y1,
                       GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-    DrawCasters(shadow, m_movingCasters, dirty);
+    DrawCasters(shadow, m_movingCasters, dirty, *m_movingShadows);
     m_movingTexels = moving;
 }
 
@@ -557,7 +575,8 @@ Renderer::TexelRect Renderer::CoveredTexels(const ShadowView& shadow, const std:
             clamp(std::ceil(texel(hi.y)) + 1)};
 }
 
-void Renderer::DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters, TexelRect within) {
+void Renderer::DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters, TexelRect within,
+                           MeshBatch& batch) {
     if (casters.empty() || within.empty()) return;
     // Nothing is drawn into the border texels: samples past the map's edge read them, lit.
     glEnable(GL_SCISSOR_TEST);
@@ -570,7 +589,22 @@ void Renderer::DrawCasters(const ShadowView& shadow, const std::vector<const Ite
     glUseProgram(m_depthProgram);
     SetMatrix(m_depthProgram, "u_lightViewProj", shadow.viewProj);
     GLint model = Uniform(m_depthProgram, "u_model");
+    // Depth needs only the positions, already in the world: one call for the lot.
+    batch.Clear();
     for (const Item* item : casters) {
+        if (item->shadowMesh->indexed) batch.Add(item->shadowMesh->source, item->model, glm::vec4(1), 0, false);
+    }
+    batch.Prepare();
+    if (batch.size() > 0) {
+        const glm::mat4 identity(1);
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(identity));
+        MeshBatch::Range range = batch.Span(0, batch.size() - 1);
+        batch.Bind();
+        glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<intptr_t>(range.first) * sizeof(uint32_t)));
+    }
+    for (const Item* item : casters) {
+        if (item->shadowMesh->indexed) continue;
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item->model));
         DrawMesh(*item->shadowMesh);
     }
@@ -602,21 +636,19 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
     const LitUniforms* uniforms = nullptr;
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
+        if (item.batch == kMovingBatch) continue;  // DrawMovingBatch
         SetCulling(!item.twoSided);
-        if (item.piece >= 0) {
-            // The run of still pieces that follows, with the same faces culled: one call.
+        if (item.batch == kStillBatch) {
+            // The run of still pieces that follows (past moving ones), with the same faces
+            // culled: one call.
             size_t last = i;
-            while (last + 1 < items.size() && items[last + 1].piece >= 0 && items[last + 1].twoSided == item.twoSided) {
-                ++last;
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                if (items[j].batch == kMovingBatch) continue;
+                if (items[j].batch != kStillBatch || items[j].twoSided != item.twoSided) break;
+                last = j;
             }
-            if (program != m_batchProgram) {
-                program = m_batchProgram;
-                glUseProgram(program);
-            }
-            StillBatch::Range range = m_batch->Span(item.piece, items[last].piece);
-            m_batch->Bind();
-            glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<intptr_t>(range.first) * sizeof(uint32_t)));
+            program = m_batchProgram;
+            DrawBatch(*m_stillBatch, item.piece, items[last].piece);
             i = last;
             continue;
         }
@@ -635,6 +667,26 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
         glUniform1i(uniforms->twoSided, item.twoSided ? 1 : 0);
         DrawMesh(*item.mesh);
     }
+}
+
+void Renderer::DrawMovingBatch() {
+    int pieces = m_movingBatch->size();
+    if (m_movingOneSided > 0) {
+        SetCulling(true);
+        DrawBatch(*m_movingBatch, 0, m_movingOneSided - 1);
+    }
+    if (pieces > m_movingOneSided) {
+        SetCulling(false);
+        DrawBatch(*m_movingBatch, m_movingOneSided, pieces - 1);
+    }
+}
+
+void Renderer::DrawBatch(const MeshBatch& batch, int first, int last) {
+    glUseProgram(m_batchProgram);
+    MeshBatch::Range range = batch.Span(first, last);
+    batch.Bind();
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<intptr_t>(range.first) * sizeof(uint32_t)));
 }
 
 void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* camera, int width, int height) {
@@ -697,6 +749,7 @@ void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* came
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     DrawItems(m_opaque);
+    DrawMovingBatch();
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -19,7 +19,7 @@
 #include "engine/render/Gl.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/Shapes.h"
-#include "engine/render/StillBatch.h"
+#include "engine/render/MeshBatch.h"
 
 namespace engine {
 
@@ -79,8 +79,10 @@ private:
         bool still;        // has not moved for a while: casts into the shadow map's still layer
         float distance;    // from the camera, for sorting the translucent ones
         glm::vec3 lo, hi;  // bounds in the world
-        int piece = -1;    // in the still batch, or drawn alone
+        int batch = -1;    // kStillBatch, kMovingBatch, or -1: drawn alone
+        int piece = -1;    // in that batch
     };
+    static constexpr int kStillBatch = 0, kMovingBatch = 1;
     // Where a lit program takes what each mesh drawn alone passes.
     struct LitUniforms {
         GLint model = -1, normalMatrix = -1, colour = -1, emissive = -1, twoSided = -1;
@@ -114,17 +116,22 @@ private:
     Lighting GatherLights(const Scene& scene, const std::vector<Light*>& lights, const SceneLighting& settings) const;
     bool HeldStill(const MeshRenderer& renderer);
     void DrawShadows(const ShadowView& shadow);
-    void DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters, TexelRect within);
+    void DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters, TexelRect within,
+                     MeshBatch& batch);
     TexelRect CoveredTexels(const ShadowView& shadow, const std::vector<const Item*>& casters) const;
     static void DrawMesh(const GpuMesh& mesh);
-    void BatchStillItems();
+    void BatchItems();
     void DrawItems(const std::vector<Item>& items);
+    void DrawMovingBatch();
+    void DrawBatch(const MeshBatch& batch, int first, int last);
     void SetCulling(bool on);
     void DropUnusedDynamicMeshes();
 
     GLuint m_litProgram = 0, m_viewProgram = 0, m_batchProgram = 0, m_depthProgram = 0, m_lineProgram = 0;
     LitUniforms m_litUniforms, m_viewUniforms;
-    std::unique_ptr<StillBatch> m_batch;
+    // Opaque still meshes, opaque moving ones (figures), and the shadow map's two layers.
+    std::unique_ptr<MeshBatch> m_stillBatch, m_movingBatch, m_stillShadows, m_movingShadows;
+    int m_movingOneSided = 0;  // the moving batch's one-sided pieces come first
     int m_culling = -1;  // GL_CULL_FACE as last set: 0, 1, or -1 unknown
     GLuint m_shadowFbo = 0, m_shadowMap = 0;
     GLuint m_stillFbo = 0, m_stillDepth = 0;

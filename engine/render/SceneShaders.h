@@ -24,7 +24,7 @@ extern const char* const kLineFragment;
 // The source with VIEW_SHADED defined after its #version line.
 std::string ViewShaded(const char* source);
 // The source with BATCHED defined: vertices already in the world, colour, glow and two-sided
-// from attributes (StillBatch.h).
+// from attributes (MeshBatch.h).
 std::string Batched(const char* source);
 
 }  // namespace engine::shaders

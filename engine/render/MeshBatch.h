@@ -1,8 +1,8 @@
-// Opaque meshes that hold still, merged into one buffer in world space with their colours, so
-// a run of them in the draw order is one draw call: a browser pays for every call and every
-// uniform it passes to its GPU process. The vertices are made again only when the set of still
-// meshes or their looks change; the index buffer follows the draw order, so near-to-far
-// drawing (and the pixels it spares) stays as it was.
+// Meshes merged into one buffer in world space with their colours, so a run of them in the
+// draw order is one draw call: a browser pays for every call and every uniform it passes to
+// its GPU process. The vertices are made again only when the set of meshes or their looks
+// change (for meshes that hold still, seldom; for figures, every frame); the index buffer
+// follows the draw order, so near-to-far drawing (and the pixels it spares) stays as it was.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +16,20 @@
 
 namespace engine {
 
-class StillBatch {
+class MeshBatch {
 public:
     // Where a piece's triangles sit in the index buffer, in indices.
     struct Range {
         GLsizei first = 0, count = 0;
     };
 
-    StillBatch();
-    StillBatch(const StillBatch&) = delete;
-    StillBatch& operator=(const StillBatch&) = delete;
-    ~StillBatch();
+    MeshBatch();
+    MeshBatch(const MeshBatch&) = delete;
+    MeshBatch& operator=(const MeshBatch&) = delete;
+    ~MeshBatch();
 
     // This frame's pieces, in draw order: Clear, Add each, then Prepare before drawing.
+    // Two-sided pieces keep that in their vertices for the lit shader; culling is the caller's.
     void Clear();
     // The piece's number for Span; the mesh must outlive the batch (the renderer's shapes do).
     int Add(const MeshData& mesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided);
@@ -37,8 +38,7 @@ public:
     // Pieces first..last, added one after the other: their triangles in one range.
     Range Span(int first, int last) const;
     void Bind() const;
-    // Vertex sets made since the start (tests: a still scene makes one).
-    int rebuilds() const { return m_rebuilds; }
+    int size() const;  // pieces this frame
 
 private:
     struct Piece {
@@ -66,7 +66,6 @@ private:
     std::vector<int> m_order, m_drawnOrder;  // slots in draw order: this frame's, the index buffer's
     std::vector<GLsizei> m_first;            // each piece's first index
     std::vector<uint32_t> m_indices;
-    int m_rebuilds = 0;
 };
 
 }  // namespace engine

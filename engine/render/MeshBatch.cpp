@@ -1,5 +1,5 @@
-// The still batch: world-space vertices with their looks, indices in draw order.
-#include "engine/render/StillBatch.h"
+// A mesh batch: world-space vertices with their looks, indices in draw order.
+#include "engine/render/MeshBatch.h"
 
 #include <cstddef>
 
@@ -27,7 +27,7 @@ void Attribute(GLuint index, GLint size, size_t offset) {
 
 }  // namespace
 
-StillBatch::StillBatch() {
+MeshBatch::MeshBatch() {
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     glGenBuffers(1, &m_ebo);
@@ -41,15 +41,15 @@ StillBatch::StillBatch() {
     glBindVertexArray(0);
 }
 
-StillBatch::~StillBatch() {
+MeshBatch::~MeshBatch() {
     glDeleteVertexArrays(1, &m_vao);
     glDeleteBuffers(1, &m_vbo);
     glDeleteBuffers(1, &m_ebo);
 }
 
-void StillBatch::Clear() { m_pieces.clear(); }
+void MeshBatch::Clear() { m_pieces.clear(); }
 
-int StillBatch::Add(const MeshData& mesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided) {
+int MeshBatch::Add(const MeshData& mesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided) {
     Piece piece{&mesh, model, colour, emissive, twoSided, 14695981039346656037ull};
     auto address = reinterpret_cast<uintptr_t>(&mesh);
     Mix(piece.hash, &address, sizeof address);
@@ -61,7 +61,7 @@ int StillBatch::Add(const MeshData& mesh, const glm::mat4& model, glm::vec4 colo
     return static_cast<int>(m_pieces.size()) - 1;
 }
 
-void StillBatch::Prepare() {
+void MeshBatch::Prepare() {
     // In any order: the draw order moves with the camera, the vertices need not.
     uint64_t key = 0;
     for (const Piece& piece : m_pieces) key += piece.hash;
@@ -73,8 +73,7 @@ void StillBatch::Prepare() {
     if (m_order != m_drawnOrder) BuildIndices();
 }
 
-void StillBatch::BuildVertices() {
-    ++m_rebuilds;
+void MeshBatch::BuildVertices() {
     m_slotOf.clear();
     m_slots.clear();
     std::vector<BatchVertex> vertices;
@@ -94,7 +93,7 @@ void StillBatch::BuildVertices() {
     m_drawnOrder.clear();  // the indices point at the old vertices
 }
 
-void StillBatch::BuildIndices() {
+void MeshBatch::BuildIndices() {
     m_indices.clear();
     m_first.clear();
     for (int slot : m_order) {
@@ -111,12 +110,14 @@ void StillBatch::BuildIndices() {
     m_drawnOrder = m_order;
 }
 
-StillBatch::Range StillBatch::Span(int first, int last) const {
+MeshBatch::Range MeshBatch::Span(int first, int last) const {
     auto begin = m_first[static_cast<size_t>(first)];
     auto end = m_first[static_cast<size_t>(last) + 1];
     return {begin, end - begin};
 }
 
-void StillBatch::Bind() const { glBindVertexArray(m_vao); }
+void MeshBatch::Bind() const { glBindVertexArray(m_vao); }
+
+int MeshBatch::size() const { return static_cast<int>(m_pieces.size()); }
 
 }  // namespace engine
