@@ -84,7 +84,8 @@ void MeshBatch::BuildVertices() {
         glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(piece.model)));
         glm::vec2 look{piece.emissive, piece.twoSided ? 1.0f : 0.0f};
         for (const MeshVertex& v : piece.mesh->vertices) {
-            vertices.push_back({glm::vec3(piece.model * glm::vec4(v.position, 1)), normals * v.normal, piece.colour, look});
+            vertices.push_back(
+                {glm::vec3(piece.model * glm::vec4(v.position, 1)), normals * v.normal, piece.colour, look});
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);

@@ -120,7 +120,8 @@ Renderer::Renderer() {
                                     shaders::ViewShaded(shaders::kLitFragment).c_str());
     m_batchProgram = gl::MakeProgram("lit still", shaders::Batched(shaders::kLitVertex).c_str(), shaders::kLitFragment);
     m_depthProgram = gl::MakeProgram("depth", shaders::kDepthVertex, shaders::kDepthFragment);
-    for (auto [program, uniforms] : {std::pair{m_litProgram, &m_litUniforms}, std::pair{m_viewProgram, &m_viewUniforms}}) {
+    for (auto [program, uniforms] :
+         {std::pair{m_litProgram, &m_litUniforms}, std::pair{m_viewProgram, &m_viewUniforms}}) {
         uniforms->model = Uniform(program, "u_model");
         uniforms->normalMatrix = Uniform(program, "u_normalMatrix");
         uniforms->colour = Uniform(program, "u_colour");
@@ -338,7 +339,6 @@ void Renderer::Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::m
     item.distance = glm::length(glm::vec3(model[3]) - m_sortEye);
     m_opaque.push_back(item);
 }
-
 
 void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float emissive, glm::vec3 eye) {
     // Parts in the object's space, around its capsule: width w, height h, feet at -h/2.

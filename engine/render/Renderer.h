@@ -17,9 +17,9 @@
 #include "engine/core/Json.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Gl.h"
+#include "engine/render/MeshBatch.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/Shapes.h"
-#include "engine/render/MeshBatch.h"
 
 namespace engine {
 
@@ -132,7 +132,7 @@ private:
     // Opaque still meshes, opaque moving ones (figures), and the shadow map's two layers.
     std::unique_ptr<MeshBatch> m_stillBatch, m_movingBatch, m_stillShadows, m_movingShadows;
     int m_movingOneSided = 0;  // the moving batch's one-sided pieces come first
-    int m_culling = -1;  // GL_CULL_FACE as last set: 0, 1, or -1 unknown
+    int m_culling = -1;        // GL_CULL_FACE as last set: 0, 1, or -1 unknown
     GLuint m_shadowFbo = 0, m_shadowMap = 0;
     GLuint m_stillFbo = 0, m_stillDepth = 0;
     uint64_t m_stillKey = 0;
@@ -152,8 +152,8 @@ private:
     glm::vec3 m_boundsMin{0}, m_boundsMax{0};
     glm::mat4 m_viewProj{1};
     glm::vec3 m_sortEye{1e30f};  // where the opaque order is taken from
-    float m_lightingCell = 2;  // metres, this frame
-    float m_ground = 0;        // the top of the lowest opaque surface, this frame
+    float m_lightingCell = 2;    // metres, this frame
+    float m_ground = 0;          // the top of the lowest opaque surface, this frame
     uint64_t m_frame = 0;
     int m_drawnObjects = 0;
 };
