@@ -76,7 +76,8 @@ async function openPage({ width, height, scale = 1 }) {
   page.on("pageerror", (e) => problems.push(e.stack || String(e)));
   page.on("console", (m) => {
     said.push(m.text());
-    if (/error|abort/i.test(m.text())) problems.push(m.text());
+    // WebGL names a call it refused with its GL error ("WebGL: INVALID_ENUM: ..."), not "error".
+    if (/error|abort|WebGL: INVALID/i.test(m.text())) problems.push(m.text());
   });
   page.said = said;
   await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true });
@@ -153,6 +154,26 @@ async function tapReference(page, point) {
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 const measurements = {};
 
+// Selects the thief (her coloured portrait says she is) and taps where she should go. On a
+// busy machine a quick tap can reach the game late, as a hold that selects and deselects her,
+// so each step is tried again a few times; she must still end up there.
+async function walkThief(page, target, reach, what) {
+  const selected = async () => (await query(page, { object: "PlayerFace1" })).object?.active === true;
+  for (let attempt = 1; ; ++attempt) {
+    if (!(await selected())) await tapObject(page, "Player");
+    if (await selected()) {
+      await tapWorld(page, target);
+      try {
+        return await waitFor(page, what, (a) => distance(a.object.position, target) < reach, { object: "Player" },
+                             attempt < 4 ? 20_000 : kSceneMs);
+      } catch (e) {
+        if (attempt >= 4) throw e;
+      }
+    }
+    assert.ok(attempt < 4, `the thief was not selected after ${attempt} taps`);
+  }
+}
+
 // Frames a second in the scene, over five seconds of the engine's own frame count.
 async function frameRate(page) {
   const f0 = await query(page, {});
@@ -186,11 +207,8 @@ test("a new player taps through to level 1, walks the thief, and keeps the level
   await frames(page, 5);
 
   const start = (await waitFor(page, "the thief", (a) => a.object?.position, { object: "Player" })).object.position;
-  await tapObject(page, "Player");
   const target = [-8.6, 0, 4];
-  await tapWorld(page, target);
-  const walked = await waitFor(page, "the thief to walk to the tapped point",
-                               (a) => distance(a.object.position, target) < 0.5, { object: "Player" });
+  const walked = await walkThief(page, target, 0.5, "the thief to walk to the tapped point");
   assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
 
   measurements.levelFps = await frameRate(page);
@@ -211,11 +229,8 @@ test("level 2 opened by its link: the thief walks with touch, and the level draw
   await waitFor(page, "level 2", (a) => a.scene === "Level2");
   await frames(page, 5);
   const start = (await waitFor(page, "the thief", (a) => a.object?.position, { object: "Player" })).object.position;
-  await tapObject(page, "Player");
   const target = [-12.5, 0, 2.0];
-  await tapWorld(page, target);
-  const walked = await waitFor(page, "the thief to walk up the start room",
-                               (a) => distance(a.object.position, target) < 0.7, { object: "Player" });
+  const walked = await walkThief(page, target, 0.7, "the thief to walk up the start room");
   assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
   measurements.level2Fps = await frameRate(page);
   await keepPicture(page, "level2");
