@@ -65,12 +65,23 @@ void MeshBatch::Prepare() {
     // In any order: the draw order moves with the camera, the vertices need not.
     uint64_t key = 0;
     for (const Piece& piece : m_pieces) key += piece.hash;
-    if (!m_built || key != m_key) BuildVertices();
+    if (!m_built || key != m_key || !SlotsFor(m_order)) {
+        BuildVertices();
+        SlotsFor(m_order);
+    }
     m_key = key;
     m_built = true;
-    m_order.clear();
-    for (const Piece& piece : m_pieces) m_order.push_back(m_slotOf.at(piece.hash));
     if (m_order != m_drawnOrder) BuildIndices();
+}
+
+bool MeshBatch::SlotsFor(std::vector<int>& order) const {
+    order.clear();
+    for (const Piece& piece : m_pieces) {
+        auto it = m_slotOf.find(piece.hash);
+        if (it == m_slotOf.end()) return false;  // a different set with the same sum
+        order.push_back(it->second);
+    }
+    return true;
 }
 
 void MeshBatch::BuildVertices() {

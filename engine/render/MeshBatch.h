@@ -54,6 +54,8 @@ private:
         const MeshData* mesh = nullptr;
     };
 
+    // Each piece's slot, in order; false when a piece has none.
+    bool SlotsFor(std::vector<int>& order) const;
     void BuildVertices();
     void BuildIndices();
 
