@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Prefs.h"
+#include "game/shell/LevelFlags.h"
 
 namespace shell {
 
@@ -17,5 +18,7 @@ void StoreLevelStarted(int level) {
 int ReachedLevel() {
     return engine::Prefs::HasKey("Reached") ? engine::Prefs::GetInt("Reached") : engine::Prefs::GetInt("Level");
 }
+
+bool IsNewPlayer() { return TutoralFlags::DidGameRun != 1 && ReachedLevel() < 1; }
 
 }  // namespace shell

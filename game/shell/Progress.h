@@ -8,5 +8,9 @@ namespace shell {
 // A level stores its number when it starts: "Level" always, "Reached" when it is higher.
 void StoreLevelStarted(int level);
 int ReachedLevel();
+// No tutorial started in this run and no level ever started: the first screen then leads into
+// the tutorial. A player who leaves the tutorial half way is led there again next time, until a
+// level has been started.
+bool IsNewPlayer();
 
 }  // namespace shell
