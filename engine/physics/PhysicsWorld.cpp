@@ -23,6 +23,9 @@ constexpr float kFarthestRay = 1.0e6f;  // an unbounded cast still needs an end 
 constexpr float kMinSize = 1.0e-4f;
 // A moving ray target keeps its leaf until it strays this far: walkers rarely re-insert.
 constexpr float kLeafMargin = 0.2f;
+// Bullet's pair search re-inserts a moved box and searches its tree from the root each time the
+// box leaves its own 5 cm margin; moving colliders hand it a box this much larger instead.
+constexpr float kPairMargin = 0.3f;
 // Casts from one point share the targets around it up to this reach; longer ones walk the tree.
 constexpr float kShareReach = 16.0f;
 constexpr float kShareSlack = 1.0e-3f;  // rounding in the callers' rim points must not miss the box
@@ -76,6 +79,13 @@ bool BoxesMeet(const btDbvtVolume& box, glm::vec3 lo, glm::vec3 hi) {
     const btVector3& a = box.Mins();
     const btVector3& b = box.Maxs();
     return a.x() <= hi.x && b.x() >= lo.x && a.y() <= hi.y && b.y() >= lo.y && a.z() <= hi.z && b.z() >= lo.z;
+}
+
+bool TightBoxesMeet(const btCollisionObject& a, const btCollisionObject& b) {
+    btVector3 aLo, aHi, bLo, bHi;
+    a.getCollisionShape()->getAabb(a.getWorldTransform(), aLo, aHi);
+    b.getCollisionShape()->getAabb(b.getWorldTransform(), bLo, bHi);
+    return TestAabbAgainstAabb2(aLo, aHi, bLo, bHi);
 }
 
 // Exact overlap of two shapes whose bounds touch.
@@ -304,9 +314,28 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
         m_bullet->world.removeCollisionObject(collider.m_object.get());
         AddToBullet(collider);
     } else {
-        m_bullet->world.updateSingleAabb(collider.m_object.get());
+        PlacePairBox(collider);
         PlaceRayTarget(collider);
     }
+}
+
+void PhysicsWorld::PlacePairBox(Collider& collider) {
+    btCollisionObject* object = collider.m_object.get();
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    btVector3 lo, hi;
+    collider.m_bulletShape->getAabb(object->getWorldTransform(), lo, hi);
+    // As Bullet widens the boxes it places itself, for its contact threshold.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    const btVector3& heldLo = proxy->m_aabbMin;
+    const btVector3& heldHi = proxy->m_aabbMax;
+    if (heldLo.x() <= lo.x() && heldLo.y() <= lo.y() && heldLo.z() <= lo.z() && hi.x() <= heldHi.x() &&
+        hi.y() <= heldHi.y() && hi.z() <= heldHi.z()) {
+        return;
+    }
+    const btVector3 margin(kPairMargin, kPairMargin, kPairMargin);
+    m_bullet->broadphase.setAabb(proxy, lo - margin, hi + margin, &m_bullet->dispatcher);
 }
 
 void PhysicsWorld::Pose(Collider& collider) {
@@ -558,10 +587,14 @@ void PhysicsWorld::FindOverlaps() {
         const uint64_t askedAt = remembered >> 1;
         bool touching = remembered & 1;
         if (askedAt == 0 || first->m_posedAt > askedAt || second->m_posedAt > askedAt) {
-            // Bounds overlap; the shapes may not.
-            TouchTest touch;
-            m_bullet->world.contactPairTest(a, b, touch);
-            touching = touch.touching;
+            // The boxes Bullet holds overlap, but they are loose round what moves; the shapes'
+            // own boxes come first, as the exact test costs far more.
+            touching = TightBoxesMeet(*a, *b);
+            if (touching) {
+                TouchTest touch;
+                m_bullet->world.contactPairTest(a, b, touch);
+                touching = touch.touching;
+            }
             pair.m_internalInfo1 = reinterpret_cast<void*>(uintptr_t(m_poseClock << 1) | uintptr_t(touching));
         }
         if (touching) m_overlaps.push_back(TriggerPair::Of(first->m_id, second->m_id));

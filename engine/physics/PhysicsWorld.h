@@ -72,6 +72,8 @@ private:
 
     void Pose(Collider& collider);
     void AddToBullet(Collider& collider);
+    // Bullet's pair search holds a box round each collider, loose once it moves.
+    void PlacePairBox(Collider& collider);
     // Solid colliders rays can hit live in a tree of their own, without triggers and the
     // IgnoreRaycast layer; these keep a collider's leaf in step with its pose and group.
     void PlaceRayTarget(Collider& collider);
