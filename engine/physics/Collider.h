@@ -3,6 +3,7 @@
 // and the character controller stop at it) or a trigger volume.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -69,8 +70,10 @@ private:
     Layer m_syncedLayer = Layer::Default;
     int m_group = 0;
     btDbvtNode* m_solidLeaf = nullptr;
-    uint64_t m_posedAt = 0;  // the world's pose clock when it last moved or changed shape  // in the world's tree of
-                             // ray targets, when a ray can hit it
+    uint64_t m_posedAt = 0;  // the world's pose clock when it last moved or changed shape
+    // Where the world's grid of ray targets holds it: none, its cells (x0, z0, x1, z1), wide.
+    std::array<int, 4> m_cells{0, 0, -1, -1};
+    uint8_t m_bin = 0;
 };
 
 }  // namespace engine

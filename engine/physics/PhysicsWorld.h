@@ -69,6 +69,7 @@ private:
 
     struct RayProbe;
     struct FanCandidate;
+    struct TargetGrid;
 
     void Pose(Collider& collider);
     void AddToBullet(Collider& collider);
@@ -78,6 +79,7 @@ private:
     // IgnoreRaycast layer; these keep a collider's leaf in step with its pose and group.
     void PlaceRayTarget(Collider& collider);
     void DropRayTarget(Collider& collider);
+    void BinRayTarget(Collider& collider);
     void CastThroughTree(RayProbe& ray);
     void CastThroughShared(RayProbe& ray) const;
     void ShareTargetsAround(glm::vec3 origin, float reach);
@@ -87,6 +89,7 @@ private:
 
     Engine& m_engine;
     std::unique_ptr<Bullet> m_bullet;
+    std::unique_ptr<TargetGrid> m_grid;
     std::vector<Collider*> m_inWorld;
     uint64_t m_castCount = 0;
     uint64_t m_poseClock = 0;  // counts poses; a pair tested since neither side moved keeps its answer
@@ -100,7 +103,12 @@ private:
     // targets in a box round the point, valid while no target joins, leaves or moves out of
     // its leaf.
     uint64_t m_targetsVersion = 1;
-    std::vector<const btDbvtNode*> m_shared;
+    struct SharedTarget {
+        glm::vec3 lo{0};  // its leaf's box
+        glm::vec3 hi{0};
+        Collider* collider = nullptr;
+    };
+    std::vector<SharedTarget> m_shared;
     glm::vec3 m_sharedMin{0};
     glm::vec3 m_sharedMax{0};
     uint64_t m_sharedVersion = 0;
