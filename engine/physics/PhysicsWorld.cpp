@@ -718,7 +718,7 @@ void PhysicsWorld::FindOverlaps() {
             }
             pair.m_internalInfo1 = reinterpret_cast<void*>(uintptr_t(m_poseClock << 1) | uintptr_t(touching));
         }
-        if (touching) m_overlaps.push_back(TriggerPair::Of(first->m_id, second->m_id));
+        if (touching) m_overlaps.push_back(TriggerOverlap::Of(*first, *second));
     }
 }
 

@@ -27,23 +27,37 @@ void TellObject(Collider& self, Callback callback, Collider& other) {
     }
 }
 
-void Triggers::Step(std::vector<TriggerPair>& overlaps, const ColliderMap& colliders) {
-    std::sort(overlaps.begin(), overlaps.end());
-    overlaps.erase(std::unique(overlaps.begin(), overlaps.end()), overlaps.end());
+TriggerOverlap TriggerOverlap::Of(Collider& a, Collider& b) {
+    return a.physicsId() < b.physicsId() ? TriggerOverlap{TriggerPair{a.physicsId(), b.physicsId()}, &a, &b}
+                                         : TriggerOverlap{TriggerPair{b.physicsId(), a.physicsId()}, &b, &a};
+}
 
+void Triggers::Step(std::vector<TriggerOverlap>& overlaps, const ColliderMap& colliders) {
+    auto byPair = [](const TriggerOverlap& a, const TriggerOverlap& b) { return a.pair < b.pair; };
+    std::sort(overlaps.begin(), overlaps.end(), byPair);
+    overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
+                               [](const TriggerOverlap& a, const TriggerOverlap& b) { return a.pair == b.pair; }),
+                   overlaps.end());
+
+    // Both lists sorted: one walk finds what ended, began and lasted.
     m_events.clear();
-    for (const TriggerPair& old : m_pairs) {
-        if (!std::binary_search(overlaps.begin(), overlaps.end(), old))
-            m_events.push_back({old, Callback::OnTriggerExit});
+    m_arrivals.clear();
+    size_t old = 0;
+    for (const TriggerOverlap& now : overlaps) {
+        for (; old < m_pairs.size() && m_pairs[old] < now.pair; ++old)
+            m_events.push_back({m_pairs[old], Callback::OnTriggerExit});
+        const bool lasting = old < m_pairs.size() && m_pairs[old] == now.pair;
+        if (lasting) ++old;
+        else m_arrivals.push_back({now.pair, Callback::OnTriggerEnter, now.first, now.second});
+        m_arrivals.push_back({now.pair, Callback::OnTriggerStay, now.first, now.second});
     }
-    for (const TriggerPair& now : overlaps) {
-        if (!std::binary_search(m_pairs.begin(), m_pairs.end(), now))
-            m_events.push_back({now, Callback::OnTriggerEnter});
-        m_events.push_back({now, Callback::OnTriggerStay});
-    }
-    m_pairs.assign(overlaps.begin(), overlaps.end());
+    for (; old < m_pairs.size(); ++old) m_events.push_back({m_pairs[old], Callback::OnTriggerExit});
+    m_events.insert(m_events.end(), m_arrivals.begin(), m_arrivals.end());
+    m_pairs.resize(overlaps.size());
+    for (size_t i = 0; i < overlaps.size(); ++i) m_pairs[i] = overlaps[i].pair;
 
     // Callbacks may enable, disable or create colliders; they change the world, not this list.
+    // None is freed before the frame's end, so this step's colliders stay valid meanwhile.
     for (size_t i = 0; i < m_events.size(); ++i) Deliver(m_events[i], colliders);
 }
 
@@ -68,8 +82,8 @@ bool Triggers::Touching(uint64_t a, uint64_t b) const {
 }
 
 void Triggers::Deliver(const Event& event, const ColliderMap& colliders) {
-    Collider* first = Lookup(colliders, event.pair.first);
-    Collider* second = Lookup(colliders, event.pair.second);
+    Collider* first = event.first ? event.first : Lookup(colliders, event.pair.first);
+    Collider* second = event.second ? event.second : Lookup(colliders, event.pair.second);
     if (!first || !second) return;
     TellObject(*first, event.callback, *second);
     // The first side's callbacks cannot free the second: destruction waits for the frame's end.

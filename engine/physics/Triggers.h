@@ -22,13 +22,21 @@ struct TriggerPair {
     auto operator<=>(const TriggerPair&) const = default;
 };
 
+// A pair touching this step, with both colliders (first holds the lower id).
+struct TriggerOverlap {
+    TriggerPair pair;
+    Collider* first = nullptr;
+    Collider* second = nullptr;
+    static TriggerOverlap Of(Collider& a, Collider& b);
+};
+
 class Triggers {
 public:
     using ColliderMap = std::unordered_map<uint64_t, Collider*>;
 
     // This step's overlaps (any order, sorted here): exits for pairs that ended, then enter and
     // stay for new pairs and stay for lasting ones.
-    void Step(std::vector<TriggerPair>& overlaps, const ColliderMap& colliders);
+    void Step(std::vector<TriggerOverlap>& overlaps, const ColliderMap& colliders);
     // The collider leaves for good: the other side of each of its pairs hears the exit now.
     void Forget(Collider& gone, const ColliderMap& colliders, bool tellOthers);
     // A scene ends: every pair is dropped without callbacks.
@@ -40,12 +48,16 @@ private:
     struct Event {
         TriggerPair pair;
         Callback callback;
+        // This step's colliders; null for an exit, whose sides are looked up as either may be gone.
+        Collider* first = nullptr;
+        Collider* second = nullptr;
     };
     void Deliver(const Event& event, const ColliderMap& colliders);
 
     std::vector<TriggerPair> m_pairs;    // sorted, as of the last step
     std::vector<TriggerPair> m_leaving;  // reused by Forget
     std::vector<Event> m_events;
+    std::vector<Event> m_arrivals;  // enters and stays, told after the exits
 };
 
 // Tells every behaviour of self's object (when it is active) about other.
