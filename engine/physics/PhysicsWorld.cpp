@@ -150,7 +150,7 @@ struct PhysicsWorld::TargetGrid {
     static constexpr int64_t kMaxCells = int64_t(1) << 16;
     static constexpr int kGrowSlack = 8;  // cells added on each side when the cells grow
 
-    Span bounds;  // empty until the first target
+    Span bounds;                            // empty until the first target
     std::vector<std::vector<Entry>> cells;  // row by row of z, bounds.x0..x1 along each
     std::vector<Entry> wide;
 
@@ -229,8 +229,7 @@ struct PhysicsWorld::TargetGrid {
     }
 
     static bool Meets(const Entry& e, glm::vec3 lo, glm::vec3 hi) {
-        return e.lo.x <= hi.x && e.hi.x >= lo.x && e.lo.y <= hi.y && e.hi.y >= lo.y && e.lo.z <= hi.z &&
-               e.hi.z >= lo.z;
+        return e.lo.x <= hi.x && e.hi.x >= lo.x && e.lo.y <= hi.y && e.hi.y >= lo.y && e.lo.z <= hi.z && e.hi.z >= lo.z;
     }
 
     // Every target whose box meets lo..hi, once each.
@@ -276,7 +275,9 @@ struct PhysicsWorld::RayProbe {
         return true;
     }
 
-    void Test(const btDbvtNode* leaf) { Test(ToGlm(leaf->volume.Mins()), ToGlm(leaf->volume.Maxs()), static_cast<Collider*>(leaf->data)); }
+    void Test(const btDbvtNode* leaf) {
+        Test(ToGlm(leaf->volume.Mins()), ToGlm(leaf->volume.Maxs()), static_cast<Collider*>(leaf->data));
+    }
 
     void Test(glm::vec3 lo, glm::vec3 hi, Collider* candidate) {
         if (!RayMeetsBox(lo, hi, origin, inverse, nearest)) return;
@@ -627,7 +628,9 @@ void PhysicsWorld::ShareTargetsAround(glm::vec3 origin, float reach) {
     m_sharedMax = origin + glm::vec3(reach);
     m_sharedVersion = m_targetsVersion;
     m_shared.clear();
-    m_grid->ForEachMeeting(m_sharedMin, m_sharedMax, [&](const TargetGrid::Entry& e) { m_shared.push_back({e.lo, e.hi, e.collider}); });
+    m_grid->ForEachMeeting(m_sharedMin, m_sharedMax, [&](const TargetGrid::Entry& e) {
+        m_shared.push_back({e.lo, e.hi, e.collider});
+    });
 }
 
 bool PhysicsWorld::Linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit) {

@@ -98,7 +98,7 @@ private:
     size_t m_addedSinceRebalance = 0;
     bool m_stale = true;
     std::vector<TriggerOverlap> m_overlaps;  // this step's, reused
-    std::vector<const btDbvtNode*> m_walk;  // the tree walk's stack, reused: no allocation per cast
+    std::vector<const btDbvtNode*> m_walk;   // the tree walk's stack, reused: no allocation per cast
     // Casts from one point (a sight fan, a cone's rim) share one walk of the tree: the ray
     // targets in a box round the point, valid while no target joins, leaves or moves out of
     // its leaf.
