@@ -445,7 +445,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncCollider(Collider& collider) {
-    const Transform& transform = collider.transform();
+    const Transform& transform = collider.gameObject().transform();
     if (transform.worldVersion() == collider.m_syncedVersion && collider.sizeFields() == collider.m_syncedSize &&
         collider.center == collider.m_syncedCenter && collider.isTrigger == collider.m_syncedTrigger &&
         collider.gameObject().layer == collider.m_syncedLayer) {
@@ -681,7 +681,7 @@ void PhysicsWorld::PhysicsStep() {
     SyncTransforms();
     RebalanceAfterManyAdds();
     FindOverlaps();
-    m_triggers.Step(m_overlaps, m_colliders);
+    m_triggers.Step(m_overlaps, m_colliders, m_engine.scene());
     // The callbacks and the next step's FixedUpdate may move things.
     m_stale = true;
 }

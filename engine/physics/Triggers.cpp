@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -16,15 +17,28 @@ Collider* Lookup(const Triggers::ColliderMap& colliders, uint64_t id) {
 
 }  // namespace
 
-void TellObject(Collider& self, Callback callback, Collider& other) {
+void TellObject(Collider& self, Callback callback, Collider& other, const Scene* scene) {
+    const auto bit = uint16_t(1u << static_cast<unsigned>(callback));
+    if (scene && self.m_deafScene == scene && self.m_deafAsOf == scene->structureVersion() && (self.m_deafTo & bit)) {
+        return;
+    }
     GameObject& object = self.gameObject();
+    bool heard = false;
     // By index: a callback may add components to the object.
     for (size_t i = 0; i < object.components().size(); ++i) {
         if (!object.activeInHierarchy() || object.destroyed()) return;
         auto* behaviour = object.components()[i]->AsBehaviour();
         if (!behaviour || behaviour->LeavesEmpty(callback)) continue;
         Component::Invoke(*behaviour, callback, &other);
+        heard = heard || !behaviour->LeavesEmpty(callback);
     }
+    if (heard || !scene) return;
+    if (self.m_deafScene != scene || self.m_deafAsOf != scene->structureVersion()) {
+        self.m_deafScene = scene;
+        self.m_deafAsOf = scene->structureVersion();
+        self.m_deafTo = 0;
+    }
+    self.m_deafTo |= bit;
 }
 
 TriggerOverlap TriggerOverlap::Of(Collider& a, Collider& b) {
@@ -32,7 +46,7 @@ TriggerOverlap TriggerOverlap::Of(Collider& a, Collider& b) {
                                          : TriggerOverlap{TriggerPair{b.physicsId(), a.physicsId()}, &b, &a};
 }
 
-void Triggers::Step(std::vector<TriggerOverlap>& overlaps, const ColliderMap& colliders) {
+void Triggers::Step(std::vector<TriggerOverlap>& overlaps, const ColliderMap& colliders, const Scene* scene) {
     auto byPair = [](const TriggerOverlap& a, const TriggerOverlap& b) { return a.pair < b.pair; };
     std::sort(overlaps.begin(), overlaps.end(), byPair);
     overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
@@ -58,7 +72,7 @@ void Triggers::Step(std::vector<TriggerOverlap>& overlaps, const ColliderMap& co
 
     // Callbacks may enable, disable or create colliders; they change the world, not this list.
     // None is freed before the frame's end, so this step's colliders stay valid meanwhile.
-    for (size_t i = 0; i < m_events.size(); ++i) Deliver(m_events[i], colliders);
+    for (size_t i = 0; i < m_events.size(); ++i) Deliver(m_events[i], colliders, scene);
 }
 
 void Triggers::Forget(Collider& gone, const ColliderMap& colliders, bool tellOthers) {
@@ -81,13 +95,13 @@ bool Triggers::Touching(uint64_t a, uint64_t b) const {
     return std::binary_search(m_pairs.begin(), m_pairs.end(), TriggerPair::Of(a, b));
 }
 
-void Triggers::Deliver(const Event& event, const ColliderMap& colliders) {
+void Triggers::Deliver(const Event& event, const ColliderMap& colliders, const Scene* scene) {
     Collider* first = event.first ? event.first : Lookup(colliders, event.pair.first);
     Collider* second = event.second ? event.second : Lookup(colliders, event.pair.second);
     if (!first || !second) return;
-    TellObject(*first, event.callback, *second);
+    TellObject(*first, event.callback, *second, scene);
     // The first side's callbacks cannot free the second: destruction waits for the frame's end.
-    TellObject(*second, event.callback, *first);
+    TellObject(*second, event.callback, *first, scene);
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 namespace engine {
 
 class Collider;
+class Scene;
 
 struct TriggerPair {
     uint64_t first = 0;  // the lower id
@@ -36,7 +37,8 @@ public:
 
     // This step's overlaps (any order, sorted here): exits for pairs that ended, then enter and
     // stay for new pairs and stay for lasting ones.
-    void Step(std::vector<TriggerOverlap>& overlaps, const ColliderMap& colliders);
+    // scene is the one the colliders live in: what of it hears which callback is kept between steps.
+    void Step(std::vector<TriggerOverlap>& overlaps, const ColliderMap& colliders, const Scene* scene);
     // The collider leaves for good: the other side of each of its pairs hears the exit now.
     void Forget(Collider& gone, const ColliderMap& colliders, bool tellOthers);
     // A scene ends: every pair is dropped without callbacks.
@@ -52,7 +54,7 @@ private:
         Collider* first = nullptr;
         Collider* second = nullptr;
     };
-    void Deliver(const Event& event, const ColliderMap& colliders);
+    void Deliver(const Event& event, const ColliderMap& colliders, const Scene* scene);
 
     std::vector<TriggerPair> m_pairs;    // sorted, as of the last step
     std::vector<TriggerPair> m_leaving;  // reused by Forget
@@ -60,7 +62,9 @@ private:
     std::vector<Event> m_arrivals;  // enters and stays, told after the exits
 };
 
-// Tells every behaviour of self's object (when it is active) about other.
-void TellObject(Collider& self, Callback callback, Collider& other);
+// Tells every behaviour of self's object (when it is active) about other. Given the scene, an
+// object none of whose behaviours defines the callback is remembered as deaf to it until the
+// scene's objects or components change, and skipped.
+void TellObject(Collider& self, Callback callback, Collider& other, const Scene* scene = nullptr);
 
 }  // namespace engine
