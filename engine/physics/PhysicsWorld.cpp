@@ -137,7 +137,7 @@ struct PhysicsWorld::Bullet {
 // been binned, growing as needed; a target covering many cells (a floor), or lying where the
 // cells would grow too many, is on a list every short cast asks.
 struct PhysicsWorld::TargetGrid {
-    enum Bin : uint8_t { kNone, kCells, kWide };
+    enum class Bin : uint8_t { None, Cells, Wide };
     struct Entry {
         glm::vec3 lo{0};
         glm::vec3 hi{0};
@@ -182,9 +182,9 @@ struct PhysicsWorld::TargetGrid {
     }
 
     void Remove(const Collider& collider, Bin bin, const Span& span) {
-        if (bin == kWide) {
+        if (bin == Bin::Wide) {
             Drop(wide, &collider);
-        } else if (bin == kCells) {
+        } else if (bin == Bin::Cells) {
             for (int z = span.z0; z <= span.z1; ++z) {
                 for (int x = span.x0; x <= span.x1; ++x) Drop(Cell(x, z), &collider);
             }
@@ -195,12 +195,12 @@ struct PhysicsWorld::TargetGrid {
     Bin Insert(const Entry& entry, const Span& span) {
         if (span.Count() > kWideCells || !Grow(span)) {
             wide.push_back(entry);
-            return kWide;
+            return Bin::Wide;
         }
         for (int z = span.z0; z <= span.z1; ++z) {
             for (int x = span.x0; x <= span.x1; ++x) Cell(x, z).push_back(entry);
         }
-        return kCells;
+        return Bin::Cells;
     }
 
     // Makes the cells cover span, moving what they hold; false when they would grow too many.
@@ -218,7 +218,7 @@ struct PhysicsWorld::TargetGrid {
         bounds = grown;
         cells.resize(size_t(grown.Count()));
         if (old.empty()) return true;
-        const size_t wasWidth = size_t(was.x1 - was.x0 + 1);
+        const size_t wasWidth = size_t(was.x1 - was.x0) + 1;
         for (int z = was.z0; z <= was.z1; ++z) {
             for (int x = was.x0; x <= was.x1; ++x) {
                 // Each cell's entries in their own order, so a cell keeps its order.
@@ -396,12 +396,12 @@ void PhysicsWorld::BinRayTarget(Collider& collider) {
     const btDbvtNode* leaf = collider.m_solidLeaf;
     const TargetGrid::Span old{collider.m_cells[0], collider.m_cells[1], collider.m_cells[2], collider.m_cells[3]};
     m_grid->Remove(collider, TargetGrid::Bin(collider.m_bin), old);
-    collider.m_bin = TargetGrid::kNone;
+    collider.m_bin = uint8_t(TargetGrid::Bin::None);
     if (!leaf) return;
     const TargetGrid::Entry entry{ToGlm(leaf->volume.Mins()), ToGlm(leaf->volume.Maxs()), &collider};
     const TargetGrid::Span span = TargetGrid::SpanOf(entry.lo, entry.hi);
     collider.m_cells = {span.x0, span.z0, span.x1, span.z1};
-    collider.m_bin = m_grid->Insert(entry, span);
+    collider.m_bin = uint8_t(m_grid->Insert(entry, span));
 }
 
 void PhysicsWorld::DropRayTarget(Collider& collider) {
