@@ -38,7 +38,8 @@ public:
 
     // The current engine's render system, or null.
     static RenderSystem* Current();
-    // SDL video starts on a real display (not the dummy or offscreen driver).
+    // SDL video starts on a real display (not the dummy or offscreen driver); when it does, it
+    // stays up for the window that follows.
     static bool DisplayAvailable();
 
     // Set when the window and its GL context work.
@@ -70,6 +71,7 @@ public:
 private:
     bool OpenWindow();
     void OnWindowEvent(const SDL_Event& event);
+    void LeaveIfWindowLost();
     void UpdateDrawableSize();
     void DrawFrame(int w, int h);
     std::vector<LineVertex> DebugLines() const;
@@ -85,10 +87,12 @@ private:
     std::unique_ptr<gl::Offscreen> m_offscreen;  // lives and dies with the context
     int m_listener = -1;
     int m_drawableW = 0, m_drawableH = 0;
-    bool m_suspended = false;  // the app is in the background
+    bool m_suspended = false;   // the app is in the background
+    bool m_windowLost = false;  // destroyed from outside; told once
     bool m_fullscreen = false;
     bool m_debugView = false;
     bool m_videoStarted = false;
+    static inline bool s_probeHoldsVideo = false;  // DisplayAvailable left the video up
     std::string m_failure;
     std::string m_screenshotPath;
     int m_screenshotFrames = 0;
