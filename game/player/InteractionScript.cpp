@@ -2,6 +2,7 @@
 #include "game/player/InteractionScript.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/ConfigFault.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
@@ -62,8 +63,10 @@ void InteractionScript::BeginInteraction(engine::Transform* device, const char* 
     flag = true;
 }
 
+// The chime tells the player the work is done and the guard sets off: go now.
 void InteractionScript::EndInteraction(bool& flag) {
     engine::Require(anim, "anim").SetBool("CanAction", false);
+    if (flag) engine::Audio::PlayOneShot(kDoneClip);
     flag = false;
 }
 

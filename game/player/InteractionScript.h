@@ -13,6 +13,9 @@ class Transform;
 
 class InteractionScript : public engine::Behaviour {
 public:
+    // Played once when an interaction ends.
+    static constexpr const char* kDoneClip = "done";
+
     void ClockInteractionStarted();
     void Music1InteractionStarted();
     void Music2InteractionStarted();

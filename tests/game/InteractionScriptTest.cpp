@@ -1,7 +1,12 @@
 // InteractionScript: facing the device, the action flags, the bar's rates and tap-to-move.
 #include "game/player/InteractionScript.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "engine/audio/Audio.h"
 
 #include "engine/ui/Image.h"
 #include "fixtures/game/player/PlayerScene.h"
@@ -143,9 +148,25 @@ TEST_F(InteractionScriptTest, IdleReenablesTapToMoveEveryFrame) {
     }
 }
 
+TEST_F(InteractionScriptTest, EndOfTheWorkChimesOnce) {
+    std::vector<std::string> played;
+    engine::Audio::SetPlayListener([&](const std::string& clip, bool) { played.push_back(clip); });
+    script->Music2InteractionStarted();
+    level.Frame();
+    EXPECT_TRUE(played.empty()) << "no chime while she works";
+    script->Music1InteractionEnded();
+    script->Music1InteractionEnded();
+    engine::Audio::SetPlayListener(nullptr);
+    EXPECT_EQ(played, std::vector<std::string>{InteractionScript::kDoneClip}) << "one chime, at the end";
+}
+
 TEST_F(InteractionScriptTest, EndWithoutStartOnlyClearsTheAction) {
+    std::vector<std::string> played;
+    engine::Audio::SetPlayListener([&](const std::string& clip, bool) { played.push_back(clip); });
     animator->SetBool("CanAction", true);
     script->Music3InteractionEnded();
+    engine::Audio::SetPlayListener(nullptr);
+    EXPECT_TRUE(played.empty()) << "nothing was done, so nothing chimes";
     EXPECT_FALSE(animator->GetBool("CanAction"));
     EXPECT_FALSE(Flag("HasMusicInteracted"));
     level.Frame();
