@@ -9,6 +9,8 @@
 #include "engine/audio/Audio.h"
 
 #include "engine/ui/Image.h"
+#include "engine/view/Camera.h"
+#include "engine/view/MeshRenderer.h"
 #include "fixtures/game/player/PlayerScene.h"
 
 namespace {
@@ -146,6 +148,32 @@ TEST_F(InteractionScriptTest, IdleReenablesTapToMoveEveryFrame) {
         EXPECT_TRUE(tap->enabled());
         EXPECT_EQ(bar->fillAmount(), 0);
     }
+}
+
+// The bar over her head follows the HUD's bar while she works, and is gone when she is done.
+TEST_F(InteractionScriptTest, WorkBarOverHerHeadFillsWhileSheWorks) {
+    engine::GameObject* workBar = level.scene.Find("WorkBar");
+    engine::GameObject* fill = level.scene.Find("WorkBarFill");
+    engine::Camera::main()->transform().SetEulerAngles({35, 40, 0});  // the view turned a little
+    ASSERT_TRUE(workBar && fill);
+    EXPECT_FALSE(workBar->activeInHierarchy()) << "hidden while idle";
+    script->ClockInteractionStarted();
+    level.Frames(60);  // a second at the clock's 0.25 a second
+    ASSERT_TRUE(workBar->activeInHierarchy());
+    const glm::vec3 head = player->transform().position() + glm::vec3(0, InteractionScript::kWorkBarHeight, 0);
+    EXPECT_LT(glm::distance(workBar->transform().position(), head), 1e-3f);
+    auto* renderer = fill->GetComponent<engine::MeshRenderer>();
+    EXPECT_NEAR(renderer->size.x / InteractionScript::kWorkBarLength, bar->fillAmount(), 1e-4f);
+    EXPECT_NEAR(bar->fillAmount(), 0.25f, 0.02f);
+    // The fill starts at the bar's left end, as seen by the camera.
+    const glm::vec3 right = engine::Camera::main()->transform().right();
+    const glm::vec3 leftEnd = workBar->transform().position() - right * (InteractionScript::kWorkBarLength / 2);
+    const glm::vec3 fillLeft = fill->transform().position() - right * (renderer->size.x / 2);
+    EXPECT_LT(glm::distance(leftEnd, fillLeft), 1e-3f);
+
+    script->ClockInteractionEnded();
+    level.Frame();
+    EXPECT_FALSE(workBar->activeInHierarchy());
 }
 
 TEST_F(InteractionScriptTest, EndOfTheWorkChimesOnce) {
