@@ -178,7 +178,9 @@ private:
         for (auto& [key, value] : object.items()) {
             if (!kObjectKeys.count(key)) Fail(where, "unknown key \"" + key + "\"");
         }
-        if (object.contains("children") && depth == 0 && parentRecord < 0 && origin == m_file) {
+        // A scene's object gives children only to change what its prefab brings.
+        if (object.contains("children") && !object.contains("prefab") && depth == 0 && parentRecord < 0 &&
+            origin == m_file) {
             Fail({origin, name, "", "children"}, "children belong in prefabs; give objects a \"parent\" instead");
         }
         auto [merged, prefabChildren] = Resolve(object, {origin, name}, depth);
@@ -216,12 +218,40 @@ private:
         if (object.contains("children")) {
             if (!object["children"].is_array())
                 Fail({where.file, where.object, "", "children"}, "wanted a list of objects");
-            for (auto& child : object["children"]) children.push_back(child);
+            const bool fromScene = where.file == m_file && depth == 0;
+            for (auto& child : object["children"]) AddOrMergeChild(children, child, where, fromScene);
         }
         Json merged = Merge(base, object, where);
         merged.erase("prefab");
         merged.erase("children");
         return {merged, children};
+    }
+
+    // A child named like one of the prefab's merges into it field by field (the way an instance
+    // merges into its prefab); any other is added, except in a scene, where new objects name a
+    // "parent".
+    static void AddOrMergeChild(Json& children, const Json& child, const Where& where, bool fromScene) {
+        const std::string name = child.is_object() && child.contains("name") && child["name"].is_string()
+                                     ? child["name"].get<std::string>()
+                                     : "";
+        for (auto& existing : children) {
+            if (name.empty() || !existing.is_object() || existing.value("name", Json()) != child["name"]) continue;
+            const Where at{where.file, where.object + "/" + name};
+            Json grandchildren = existing.contains("children") ? existing["children"] : Json::array();
+            if (!grandchildren.is_array()) Fail({at.file, at.object, "", "children"}, "wanted a list of objects");
+            if (child.contains("children")) {
+                if (!child["children"].is_array()) Fail({at.file, at.object, "", "children"}, "wanted a list of objects");
+                for (auto& grandchild : child["children"]) AddOrMergeChild(grandchildren, grandchild, at, fromScene);
+            }
+            existing = Merge(existing, child, at);
+            existing["children"] = grandchildren;
+            return;
+        }
+        if (fromScene) {
+            Fail({where.file, where.object, "", "children"},
+                 "the prefab has no child \"" + name + "\" to change; give new objects a \"parent\" instead");
+        }
+        children.push_back(child);
     }
 
     std::pair<Json, std::string> LoadPrefab(const std::string& prefabName, const Where& where) {

@@ -271,7 +271,8 @@ TEST_F(ConeTest, GuardPrefabsShowTheConeWhereTheGuardLooks) {
     for (const char* prefab : {"Guard", "GuardPatrol"}) {
         SCOPED_TRACE(prefab);
         const std::string text = std::string(R"({"name": "T", "objects": [{"name": "G", "prefab": ")") + prefab +
-                                 R"(", "transform": {"rotation": [0, 130, 0]}}]})";
+                                 R"(", "transform": {"rotation": [0, 130, 0]}},
+                                                {"name": "MainCamera", "components": [{"type": "Camera"}]}]})";
         engine.StartScene(engine.scenes().loader().LoadText(text, "prefab-test", 7));
         Frame();
         auto* guard = engine.scene()->Find("G");

@@ -152,6 +152,57 @@ TEST_F(SceneLoaderTest, PrefabsGiveDefaultsOverriddenFieldByField) {
     EXPECT_EQ(lamp2->GetComponent<Probe>()->counter, 9);
 }
 
+// A level re-aims a prefab's camera or dresses a prefab's marker without copying the prefab.
+TEST_F(SceneLoaderTest, AnInstanceChangesItsPrefabsChildrenByName) {
+    const char* text = R"({"objects": [
+        {"name": "Lamp1", "prefab": "lamp", "transform": {"position": [0, 0, 5]},
+         "children": [{"name": "Bulb", "transform": {"position": [0, 3, 0]},
+                       "components": [{"type": "CoreProbe", "counter": 7}, {"type": "CoreGadget", "word": "lit"}],
+                       "children": [{"name": "Filament", "transform": {"rotation": [0, 90, 0]}}]}]},
+        {"name": "Lamp2", "prefab": "lamp"}
+    ]})";
+    auto scene = loader.LoadText(text, "store.json", 0);
+    ASSERT_NE(scene, nullptr);
+    engine::GameObject* bulb = scene->Find("Lamp1/Bulb");
+    ASSERT_NE(bulb, nullptr);
+    ExpectNear(bulb->transform().position(), {0, 3, 5});
+    EXPECT_EQ(bulb->GetComponent<Probe>()->counter, 7) << "the prefab's component merged, not doubled";
+    EXPECT_EQ(bulb->components().size(), 3u) << "transform, the merged probe and the added gadget";
+    EXPECT_EQ(FieldOf(*bulb, "CoreGadget", "word"), "lit");
+    engine::GameObject* filament = scene->Find("Lamp1/Bulb/Filament");
+    ASSERT_NE(filament, nullptr) << "the child keeps its own children";
+    ExpectNear(filament->transform().position(), {0, 3.1f, 5});
+    ExpectNear(filament->transform().forward(), {1, 0, 0});
+    EXPECT_EQ(scene->Find("Lamp1")->children().size(), 1u) << "changed, not added beside the prefab's";
+    ExpectNear(scene->Find("Lamp2/Bulb")->transform().position(), {0, 2, 0});
+    EXPECT_EQ(scene->Find("Lamp2/Bulb")->GetComponent<Probe>()->counter, 1) << "the other instance keeps the prefab's";
+
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* fragment;
+    } refused[] = {
+        {"a child the prefab lacks",
+         R"({"objects": [{"name": "Lamp1", "prefab": "lamp", "children": [{"name": "Shade"}]}]})",
+         "bad.json: object \"Lamp1\", field \"children\": the prefab has no child \"Shade\""},
+        {"a grandchild the prefab lacks",
+         R"({"objects": [{"name": "Lamp1", "prefab": "lamp",
+                          "children": [{"name": "Bulb", "children": [{"name": "Glass"}]}]}]})",
+         "object \"Lamp1/Bulb\", field \"children\": the prefab has no child \"Glass\""},
+        {"children of an object without a prefab",
+         R"({"objects": [{"name": "Box", "children": [{"name": "Lid"}]}]})", "children belong in prefabs"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            loader.LoadText(c.text, "bad.json", 0);
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(SceneLoaderTest, BadFilesStopWithOneMessageNamingWhereAndWhat) {
     struct Case {
         const char* name;
