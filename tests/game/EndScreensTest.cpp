@@ -1,7 +1,9 @@
 // Every win and lost screen reads clearly: its title and subtitle stand on the background, clear
-// of the props of the scene behind them.
+// of the props of the scene behind them. The info pages look alike wherever they open.
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,8 +12,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/view/Camera.h"
@@ -99,6 +105,57 @@ TEST_P(EndScreensTest, TitlesStandClearOfTheProps) {
                                               << line.x << "," << line.y << " " << line.w << "x" << line.h << ")";
         }
     }
+}
+
+// How one of the info frame's buttons looks, and the card it sits on.
+struct InfoLook {
+    std::string sprite;
+    glm::vec4 color{0};
+    glm::vec2 size{0};
+    glm::vec2 cardSize{0};
+    glm::vec4 cardColor{0};
+};
+
+bool operator==(const InfoLook& a, const InfoLook& b) {
+    return a.sprite == b.sprite && a.color == b.color && a.size == b.size && a.cardSize == b.cardSize &&
+           a.cardColor == b.cardColor;
+}
+
+std::ostream& operator<<(std::ostream& out, const InfoLook& look) {
+    return out << look.sprite << " " << look.size.x << "x" << look.size.y << " on a card " << look.cardSize.x << "x"
+               << look.cardSize.y;
+}
+
+TEST(InfoPagesTest, EveryScenesInfoPagesShareOneStyle) {
+    engine::Engine engine;
+    std::map<std::string, std::pair<std::string, InfoLook>> first;  // by operation: scene, look
+    int scenes = 0;
+    for (const std::string& name : engine.scenes().buildList()) {
+        if (!std::filesystem::exists(engine.assetDir() + "/scenes/" + name + ".json")) continue;
+        ASSERT_TRUE(engine.StartScene(name)) << name;
+        bool found = false;
+        for (auto& object : engine.scene()->objects()) {
+            auto* button = object->GetComponent<engine::Button>();
+            if (!button || button->onClick.empty()) continue;
+            const std::string& operation = button->onClick.front().operation;
+            if (operation != "SceneScript.CloseInfo" && operation != "SceneScript.NextInfo" &&
+                operation != "SceneScript.PrevInfo")
+                continue;
+            engine::GameObject* card = object->parent();
+            ASSERT_NE(card, nullptr);
+            auto* image = object->GetComponent<engine::Image>();
+            auto* cardImage = card->GetComponent<engine::Image>();
+            ASSERT_TRUE(image && cardImage) << name << ": " << object->name;
+            const InfoLook look{image->sprite, image->color, object->GetComponent<engine::RectTransform>()->size,
+                                card->GetComponent<engine::RectTransform>()->size, cardImage->color};
+            auto [it, added] = first.try_emplace(operation, name, look);
+            EXPECT_EQ(look, it->second.second)
+                << name << "'s " << operation << " button looks unlike " << it->second.first << "'s";
+            found = true;
+        }
+        scenes += found ? 1 : 0;
+    }
+    EXPECT_GE(scenes, 10) << "the menus and the levels have info pages";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EndScreensTest, ::testing::ValuesIn(EndScreens()),
