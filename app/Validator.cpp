@@ -43,6 +43,9 @@ public:
         }
         CheckFlowVariables(scene);
         CheckReachable(engine, scene);
+        for (auto& check : Rules().sceneChecks) {
+            check(scene, [this](const std::string& object, const std::string& message) { Add(object, message); });
+        }
     }
 
     void Add(const std::string& object, const std::string& message) {

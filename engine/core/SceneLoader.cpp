@@ -240,7 +240,8 @@ private:
             Json grandchildren = existing.contains("children") ? existing["children"] : Json::array();
             if (!grandchildren.is_array()) Fail({at.file, at.object, "", "children"}, "wanted a list of objects");
             if (child.contains("children")) {
-                if (!child["children"].is_array()) Fail({at.file, at.object, "", "children"}, "wanted a list of objects");
+                if (!child["children"].is_array())
+                    Fail({at.file, at.object, "", "children"}, "wanted a list of objects");
                 for (auto& grandchild : child["children"]) AddOrMergeChild(grandchildren, grandchild, at, fromScene);
             }
             existing = Merge(existing, child, at);

@@ -1,7 +1,7 @@
 // Every level's camera is the gesture camera on its rig, wired so a player can look around
 // between walks and the next walk brings the view back: the default view starts where following
-// puts it and holds still, a finger drag, a right-button drag, the wheel and E move it, and a
-// tap on the ground walks the thief with the rig back over her.
+// puts it and holds still, a finger drag, a right-button drag, the wheel and E move it, a tap on
+// the ground walks the thief with the rig back over her, and a showing camera borrows the view.
 #include <filesystem>
 #include <string>
 
@@ -26,8 +26,8 @@ const char* const kLevels[] = {"Tutorial", "Level1", "Level2", "Level3", "Level4
 
 void ExpectNear(glm::vec3 got, glm::vec3 wanted, float tolerance, const char* what) {
     EXPECT_LT(glm::distance(got, wanted), tolerance)
-        << what << ": got (" << got.x << ", " << got.y << ", " << got.z << "), wanted (" << wanted.x << ", "
-        << wanted.y << ", " << wanted.z << ")";
+        << what << ": got (" << got.x << ", " << got.y << ", " << got.z << "), wanted (" << wanted.x << ", " << wanted.y
+        << ", " << wanted.z << ")";
 }
 
 class LevelCameraTest : public ::testing::TestWithParam<const char*> {
@@ -106,12 +106,14 @@ TEST_P(LevelCameraTest, LooksAroundBetweenWalksAndTheNextWalkBringsTheViewBack) 
     if (!Exists(level)) GTEST_SKIP() << level << " has no scene file yet";
     TapToMove::playerSelected = false;
     ASSERT_TRUE(engine.StartScene(level));
-    Frames(1);
     ASSERT_NO_FATAL_FAILURE(FindRig());
     engine::Camera& camera = *engine::Camera::main();
 
     SCOPED_TRACE("the default view");
-    ExpectNear(RigPosition(), Followed(), 0.01f, "the rig starts where following puts it");
+    // Before the first frame, whose follow step would put the rig in place whatever the scene
+    // says; the thief already stands on the navmesh, a few hundredths above the floor.
+    ExpectNear(RigPosition(), Followed(), 0.06f, "the rig starts where following puts it");
+    Frames(1);
     const glm::vec3 cameraStart = camera.transform().position();
     Frames(120);
     ASSERT_EQ(engine.scene()->name(), level);
@@ -154,6 +156,25 @@ TEST_P(LevelCameraTest, LooksAroundBetweenWalksAndTheNextWalkBringsTheViewBack) 
     ExpectNear(RigPosition(), Followed(), 0.05f, "the rig is back over her");
     ExpectNear(camera.transform().position() - RigPosition(), turnedOffset, 1e-3f, "still turned as she left it");
     EXPECT_NEAR(camera.fov, kDefaultFov + 2 * 60 * kFrame, 0.01f) << "and zoomed as she left it";
+}
+
+// A showing camera (the tutorial's second camera) takes the view, and with it the taps, while it
+// is active, and hands both back to the rig's: it stands after the rig in the scene.
+TEST_P(LevelCameraTest, EveryOtherCameraTakesTheViewWhileActiveAndHandsItBack) {
+    const std::string level = GetParam();
+    if (!Exists(level)) GTEST_SKIP() << level << " has no scene file yet";
+    ASSERT_TRUE(engine.StartScene(level));
+    Frames(1);
+    ASSERT_NO_FATAL_FAILURE(FindRig());
+    engine::Camera* own = engine::Camera::main();
+    for (engine::Camera* other : engine.scene()->FindComponents<engine::Camera>(true)) {
+        if (other == own) continue;
+        SCOPED_TRACE(other->gameObject().name);
+        other->gameObject().SetActive(true);
+        EXPECT_EQ(engine::Camera::main(), other);
+        other->gameObject().SetActive(false);
+        EXPECT_EQ(engine::Camera::main(), own);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelCameraTest, ::testing::ValuesIn(kLevels),

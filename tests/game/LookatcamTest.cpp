@@ -39,8 +39,8 @@ TEST(LookatcamTest, FacesTheCameraEveryFrameWithWorldUpKeptUp) {
 // under the bar; facing the camera it reads at full length, however far the view has been turned.
 TEST(LookatcamTest, GuardsAlertMarksFaceTheCameraWhateverTheTwist) {
     engine::Engine engine;
-    engine.StartScene(engine.scenes().loader().LoadFile(
-        std::string(TIPTOE_FIXTURE_DIR) + "/game/player/alert_marks.json", 5));
+    engine.StartScene(
+        engine.scenes().loader().LoadFile(std::string(TIPTOE_FIXTURE_DIR) + "/game/player/alert_marks.json", 5));
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
     const char* const marks[] = {"Sentry/Alert", "Walker/Alert"};
@@ -66,8 +66,8 @@ TEST(LookatcamTest, GuardsAlertMarksFaceTheCameraWhateverTheTwist) {
                 return glm::vec2(b - a);
             };
             const glm::vec2 shown = onScreen(mark.TransformPoint({0, 0.25f, 0}), mark.TransformPoint({0, -0.42f, 0}));
-            const glm::vec2 standing = onScreen(mark.position() + glm::vec3(0, 0.25f, 0),
-                                                mark.position() - glm::vec3(0, 0.42f, 0));
+            const glm::vec2 standing =
+                onScreen(mark.position() + glm::vec3(0, 0.25f, 0), mark.position() - glm::vec3(0, 0.42f, 0));
             const float pixelsPerUnit = engine::Input::screenSize().y / 2 / std::tan(glm::radians(camera->fov / 2));
             EXPECT_GT(shown.y, 0) << "the bar above its dot";
             EXPECT_GT(glm::length(shown), 0.9f * 0.67f * pixelsPerUnit / glm::distance(eye, mark.position()));

@@ -194,6 +194,37 @@ TEST_F(TapToMoveTest, GroundTapTurnsThePlayerTowardsThePoint) {
     EXPECT_NEAR(forward.z, 0, 0.02f);
 }
 
+// While a showing camera (the tutorial's second camera) has the view, the ground under the
+// finger is the ground that camera shows, not the ground under the level's camera there.
+TEST_F(TapToMoveTest, GroundTapsAimThroughTheCameraThatShows) {
+    auto& showing = level.AddObject("ShowingCam");
+    showing.transform().SetPosition({-6, 10, 0});
+    showing.transform().LookAt({-4, 0, 6}, {0, 1, 0});
+    showing.AddComponent<engine::Camera>();
+    showing.SetActive(false);
+    const glm::vec2 middle = engine::Input::screenSize() / 2.0f;
+    const auto groundUnder = [&](const engine::Camera& camera) {
+        const engine::Ray ray = camera.ScreenPointToRay(middle);
+        return ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+    };
+    Select();
+    for (bool shown : {true, false, true}) {
+        SCOPED_TRACE(shown ? "showing" : "handed back");
+        ASSERT_TRUE(agent->Warp({0, 0, 0}));
+        level.Frames(2);
+        showing.SetActive(shown);
+        const glm::vec3 wanted = groundUnder(shown ? *showing.GetComponent<engine::Camera>() : *level.camera);
+        level.PressScreen(middle);
+        level.Frame();
+        level.Release();
+        level.Frame();
+        ASSERT_TRUE(agent->hasPath());
+        EXPECT_LT(glm::distance(agent->destination(), wanted), 0.05f)
+            << "went for " << agent->destination().x << " " << agent->destination().z << ", wanted " << wanted.x << " "
+            << wanted.z;
+    }
+}
+
 TEST_F(TapToMoveTest, TapsOnOtherTagsDoNothing) {
     level.AddBox("Clock", "clock", {3, 1, 8}, {1, 2, 1}, false);
     level.AddBox("Music", "sound", {-3, 1, 8}, {1, 2, 1}, false);

@@ -134,6 +134,23 @@ async function touch(page, [x, y]) {
   await frames(page, 3);
 }
 
+// A finger (or two) put down, moved in steps and lifted, as DevTools touch input; each step is
+// a list of [x, y] CSS points, one per finger. Held between steps long past a swipe's time.
+async function stroke(page, steps) {
+  const client = await page.createCDPSession();
+  const points = (step) => step.map(([x, y], i) => ({ x, y, id: i + 1 }));
+  await client.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points(steps[0]) });
+  await frames(page, 2);
+  for (const step of steps.slice(1)) {
+    await client.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: points(step) });
+    await frames(page, 2);
+  }
+  await new Promise((r) => setTimeout(r, 500));
+  await client.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await client.detach();
+  await frames(page, 3);
+}
+
 async function tapObject(page, name) {
   const answer = await waitFor(page, `"${name}" on screen`, (a) => a.object?.active && a.object.screen, { object: name });
   await touch(page, await toCss(page, answer.object.screen));
@@ -187,6 +204,37 @@ test("a new player taps through to level 1, walks the thief, and keeps the level
   writeFileSync(join(artefacts, "level1.png"), picture);
   const colours = countColours(picture);
   assert.ok(colours >= 200, `the level 1 picture has only ${colours} colours`);
+
+  // Between walks a finger looks around: let go of the thief, drag the ground to the right and
+  // the view pans to the left; two fingers turning turn it; the next walk brings it back.
+  await tapObject(page, "Player");
+  const where = async (name) => (await query(page, { object: name })).object.position;
+  const rig = await where("GestureCamera");
+  const eye = await where("MainCamera");
+  const size = await page.evaluate(() => [document.getElementById("canvas").clientWidth, document.getElementById("canvas").clientHeight]);
+  const at = (u, v) => [u * size[0], v * size[1]];
+  await stroke(page, [[at(0.55, 0.45)], [at(0.6, 0.45)], [at(0.65, 0.45)], [at(0.7, 0.45)], [at(0.75, 0.45)]]);
+  const panned = await where("GestureCamera");
+  assert.ok(rig[0] - panned[0] > 0.3 && Math.abs(panned[2] - rig[2]) < 0.1,
+            `a drag across a fifth of the screen pans the view about 0.4 units to the left: ${rig} to ${panned}`);
+  const turn = (degrees) => {
+    const a = (degrees * Math.PI) / 180, r = 0.15 * size[1];
+    return [at(0.6, 0.5).map((c, i) => c + (i ? r * Math.sin(a) : -r * Math.cos(a))),
+            at(0.6, 0.5).map((c, i) => c - (i ? r * Math.sin(a) : -r * Math.cos(a)))];
+  };
+  await stroke(page, [turn(0), turn(10), turn(20), turn(30)]);
+  const turned = await where("MainCamera");
+  const panEye = [eye[0] + panned[0] - rig[0], eye[1], eye[2] + panned[2] - rig[2]];
+  assert.ok(distance(turned, panEye) > 3, `two fingers turning turn the view: the camera went from ${panEye} to ${turned}`);
+  await tapObject(page, "Player");
+  const back = [-8.6, 0, 2.5];
+  await tapWorld(page, back);
+  await waitFor(page, "the thief's next walk", (a) => distance(a.object.position, back) < 0.5, { object: "Player" });
+  await frames(page, 30);  // she has stopped
+  const her = await where("Player");
+  const followed = await where("GestureCamera");
+  assert.ok(distance(followed, [her[0] + 4, 0, her[2]]) < 0.1,
+            `the walk brings the view back over the thief: the rig is at ${followed}, she at ${her}`);
 
   await page.waitForFunction(() => window.tiptoe.saves > 0 && window.tiptoe.savesPending === 0 && !window.tiptoe.saveError,
                              { timeout: kSceneMs, polling: 100 });

@@ -189,8 +189,8 @@ TEST_F(SceneLoaderTest, AnInstanceChangesItsPrefabsChildrenByName) {
          R"({"objects": [{"name": "Lamp1", "prefab": "lamp",
                           "children": [{"name": "Bulb", "children": [{"name": "Glass"}]}]}]})",
          "object \"Lamp1/Bulb\", field \"children\": the prefab has no child \"Glass\""},
-        {"children of an object without a prefab",
-         R"({"objects": [{"name": "Box", "children": [{"name": "Lid"}]}]})", "children belong in prefabs"},
+        {"children of an object without a prefab", R"({"objects": [{"name": "Box", "children": [{"name": "Lid"}]}]})",
+         "children belong in prefabs"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
