@@ -20,12 +20,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/view/Camera.h"
 #include "game/guards/Enemy1Sight.h"
 #include "game/guards/Enemy2Sight.h"
 #include "game/player/CameraFollower.h"
 #include "game/player/ExitScript.h"
+#include "game/player/KeyPadScript.h"
 #include "game/player/KeyScript.h"
 
 namespace {
@@ -151,6 +154,24 @@ TEST_P(LevelTapTargetsTest, KeyAndExitTakeAPressWithinTheTarget) {
             const float off = glm::length(glm::vec2(hit.point.x - foot.x, hit.point.z - foot.z));
             EXPECT_LE(off, reach) << "walking to the pressed point leaves her outside the trigger";
         }
+    }
+}
+
+TEST_P(LevelTapTargetsTest, KeypadButtonsAreAsBig) {
+    const std::string level = GetParam();
+    if (!Exists(level)) GTEST_SKIP() << level << " has no scene file yet";
+    ASSERT_TRUE(engine.StartScene(level));
+    int buttons = 0;
+    for (auto* keypad : engine.scene()->FindComponents<KeyPadScript>(true)) {
+        for (auto& object : engine.scene()->objects()) {
+            if (!object->IsDescendantOf(keypad->gameObject()) || !object->GetComponent<engine::Button>()) continue;
+            const glm::vec2 size = object->GetComponent<engine::RectTransform>()->size;
+            EXPECT_GE(std::min(size.x, size.y), engine::kMinTapTarget) << level << ": " << object->name;
+            ++buttons;
+        }
+    }
+    if (level == "Tutorial" || level == "Level1" || level == "Level2") {
+        EXPECT_GE(buttons, 12) << "digits, clear, enter";
     }
 }
 
