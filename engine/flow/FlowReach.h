@@ -1,8 +1,8 @@
 // What a tapped block shows of the object it names, so a press on a small device still lands
 // and a press out of range explains itself:
 //   - a tap target at least kMinTapTarget reference pixels across: a press that hits no such
-//     object still taps the nearest one whose screen rectangle, widened round its centre to
-//     that size, holds the point, as long as nothing solid hides the object's centre;
+//     object (nor the player) still taps the nearest one whose screen rectangle, widened round
+//     its centre to that size, holds the point, as long as nothing solid hides its centre;
 //   - a ring on the ground at the block's range round the object: bright while the player is
 //     within it, faint while the player is within twice the range, and blinking for
 //     kRingFlashSeconds (unscaled) after a press on the object from out of range.

@@ -132,6 +132,11 @@ GameObject* FlowSystem::TapTarget(const std::vector<Flowchart*>& flowcharts, glm
         }
     }
     if (onTarget) return hitObject;
+    // A press on the player is hers (selecting her), even right beside a device.
+    const std::string& playerTag = ContentRules::Game().playerTag;
+    for (GameObject* at = hitObject; at && !playerTag.empty(); at = at->parent()) {
+        if (at->CompareTag(playerTag)) return hitObject;
+    }
     if (GameObject* near = WidenedTapTarget(flowcharts, *camera, windowPixels)) return near;
     return hitObject;
 }

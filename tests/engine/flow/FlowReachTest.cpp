@@ -20,7 +20,9 @@ protected:
     // player, and optionally a wall between the camera and the device.
     void LoadDevice(glm::vec3 player, bool wall = false) {
         std::string playerJson = R"({"name": "Player", "tag": "Player", "transform": {"position": [)" +
-                                 std::to_string(player.x) + ", 0, " + std::to_string(player.z) + "]}}";
+                                 std::to_string(player.x) + ", 0, " + std::to_string(player.z) +
+                                 R"(]}, "components": [{"type": "CapsuleCollider", "radius": 0.15, "height": 0.6,
+                                    "center": [0, 0.3, 0]}]})";
         std::string wallJson = wall ? R"(,{"name": "Wall", "transform": {"position": [0, 1, -2]},
                  "components": [{"type": "BoxCollider", "size": [3, 2, 0.2]}]})"
                                     : "";
@@ -65,6 +67,17 @@ TEST_F(FlowReachTest, PressCloseBesideASmallDeviceTapsIt) {
         TapScreen(BesideDevice(c.offset));
         EXPECT_EQ(Probe("Clock").pings, c.pings);
     }
+}
+
+TEST_F(FlowReachTest, PressOnThePlayerBesideTheDeviceIsHers) {
+    LoadDevice({0.5f, 0, 0});
+    const glm::vec3 body = engine::Camera::main()->WorldToScreenPoint({0.5f, 0.3f, 0});
+    const glm::vec3 device = engine::Camera::main()->WorldToScreenPoint({0, 0.1f, 0});
+    ASSERT_LT(glm::distance(glm::vec2(body), glm::vec2(device)),
+              engine::kMinTapTarget / 2 * engine::UiScale(engine::Input::screenSize()).x)
+        << "she stands within the device's widened target";
+    TapScreen(glm::vec2(body));
+    EXPECT_EQ(Probe("Clock").pings, 0);
 }
 
 TEST_F(FlowReachTest, RingShowsWhetherThePlayerIsWithinReach) {
