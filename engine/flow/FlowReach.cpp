@@ -138,6 +138,10 @@ void FlowReachRings::Step(Scene& scene, const std::vector<Flowchart*>& flowchart
     for (auto& ring : m_rings) ring.seen = false;
     ForEachTapTarget(flowcharts, [&](GameObject& object, float range) {
         if (range <= 0) return;
+        // Nothing a press could hit (a device not yet in play): no ring either.
+        std::vector<glm::vec3> corners;
+        AddSolidCorners(object, corners);
+        if (corners.empty()) return;
         Ring& ring = RingFor(scene, object, range);
         if (ring.seen && ring.range >= range) return;
         ring.seen = true;

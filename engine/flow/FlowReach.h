@@ -3,7 +3,8 @@
 //   - a tap target at least kMinTapTarget reference pixels across: a press that hits no such
 //     object (nor the player) still taps the nearest one whose screen rectangle, widened round
 //     its centre to that size, holds the point, as long as nothing solid hides its centre;
-//   - a ring on the ground at the block's range round the object: bright while the player is
+//   - a ring on the ground at the block's range round the object (while a press could hit
+//     one of its solid colliders): bright while the player is
 //     within it, faint while the player is within twice the range, and blinking for
 //     kRingFlashSeconds (unscaled) after a press on the object from out of range.
 #pragma once

@@ -6,6 +6,7 @@
 
 #include "FlowFixture.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/view/MeshFilter.h"
 #include "engine/view/MeshRenderer.h"
 
@@ -121,9 +122,15 @@ TEST_F(FlowReachTest, PressFromOutOfReachFlashesTheRingForAWhileAlsoWhilePaused)
     EXPECT_EQ(RingLook(), Look::Hidden);
 }
 
-TEST_F(FlowReachTest, InactiveDeviceHasNoRing) {
+TEST_F(FlowReachTest, DeviceOutOfPlayHasNoRing) {
     LoadDevice({1.5f, 0, 0});
     ASSERT_EQ(RingLook(), Look::Within);
+    Object("ClockBody").GetComponent<engine::Collider>()->SetEnabled(false);
+    Frames();
+    EXPECT_EQ(RingLook(), Look::Hidden) << "nothing to press";
+    Object("ClockBody").GetComponent<engine::Collider>()->SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(RingLook(), Look::Within);
     Object("Clock").SetActive(false);
     Frames();
     EXPECT_EQ(RingLook(), Look::Hidden);
