@@ -334,9 +334,11 @@ private:
             code = Report(1, "scenario " + m_file + ": " + step + ": wanted " + f.wanted + ", got " + f.got);
         } catch (const Invalid& e) {
             code = Report(2, "scenario " + m_file + ": step " + std::to_string(m_step) + ": " + e.what);
-        } catch (const engine::Json::exception& e) {
-            // A value of the wrong kind that no check above caught: still an invalid scenario.
-            code = Report(2, "scenario " + m_file + ": step " + std::to_string(m_step) + ": " + e.what());
+        } catch (const engine::Json::exception&) {
+            // A value of the wrong kind that no check above caught: still an invalid scenario,
+            // said in our words rather than the JSON library's.
+            code = Report(2, "scenario " + m_file + ": step " + std::to_string(m_step) + ": \"" +
+                                 engine::Shorten(m_key) + "\" holds a value of the wrong kind");
         }
         if (!events.FinishTrace() && code == 0) {
             code = Report(1, "scenario " + m_file + ": the trace " + m_options.trace + " could not be written");
@@ -392,6 +394,7 @@ private:
 
     void RunStep(const Json& step) {
         const Action& action = ActionOf(step, "step " + std::to_string(m_step));
+        m_key = action.name;
         action.run(*this, step, step[action.name]);
     }
 
@@ -590,6 +593,7 @@ private:
         for (auto& [key, value] : cond.items()) {
             const Condition* condition = Find(Conditions(), key);
             if (!condition) throw Invalid{"unknown condition \"" + key + "\""};
+            m_key = key;
             if (!condition->check(*this, value, failure)) return false;
         }
         return true;
@@ -747,6 +751,7 @@ private:
     double m_frameTime = 1.0 / 60.0;
     size_t m_step = 0;
     std::string m_note;
+    std::string m_key;  // the step's action or condition being played, for messages
     std::optional<Jitter> m_jitter;
 };
 

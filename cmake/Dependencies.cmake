@@ -14,6 +14,8 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_package(OpenGL REQUIRED)
+# Xlib, to outlive a window destroyed from outside (engine/render/LostWindow.cpp).
+find_package(X11 REQUIRED)
 
 # Recast/Detour ship CMake config files in Debian; fall back to plain libraries.
 find_package(recastnavigation QUIET)

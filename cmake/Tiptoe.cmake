@@ -55,6 +55,13 @@ function(tiptoe_whole target)
   endforeach()
 endfunction()
 
+# A sanitizer report exits 86, never 1 (a failed expectation) or 2 (an invalid scenario), under
+# ./check and in a plain ctest run alike, with the suite's own leak suppressions. Appended to
+# what the caller's environment already says.
+set(TIPTOE_SANITIZER_ENV
+    "ASAN_OPTIONS=string_append::exitcode=86" "UBSAN_OPTIONS=string_append::exitcode=86"
+    "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:exitcode=86")
+
 # tiptoe_test_dir(DIR [MODULES m...]): one GoogleTest executable from DIR/*.cpp, linked with
 # the named modules (default: everything).
 function(tiptoe_test_dir dir)
@@ -72,4 +79,11 @@ function(tiptoe_test_dir dir)
   endif()
   target_link_libraries(${target} PRIVATE tiptoe_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT SDL_AUDIODRIVER=dummy)
+  # The discovery's PROPERTIES cannot carry a list, so a file that ctest reads after the
+  # discovered tests gives them the sanitizer's exit code.
+  set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sanitizer_env.cmake")
+  file(WRITE "${env_file}" "if(DEFINED ${target}_TESTS)\n"
+       "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION \"${TIPTOE_SANITIZER_ENV}\")\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
 endfunction()

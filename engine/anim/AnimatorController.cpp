@@ -1,13 +1,13 @@
 // Reading controllers from the asset folder, and settling a state from parameter values.
 #include "engine/anim/AnimatorController.h"
 
-#include <fstream>
+#include <filesystem>
 #include <map>
-#include <sstream>
 
 #include "engine/core/ConfigFault.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Json.h"
+#include "engine/core/SceneLoader.h"
 
 namespace engine {
 
@@ -23,6 +23,17 @@ bool IsPlainName(std::string_view name) {
 
 [[noreturn]] void Fail(const std::string& file, const std::string& what) { throw ConfigFault(file + ": " + what); }
 
+// A file the reader refuses (not a regular file, too large, too deep, not JSON) is a
+// configuration fault like any other bad controller; the message names the file.
+template <typename Read>
+Json ReadJson(Read read) {
+    try {
+        return read();
+    } catch (const SceneError& e) {
+        throw ConfigFault(e.what());
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view name) {
@@ -36,18 +47,20 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_v
     static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
     if (auto it = cache.find(file); it != cache.end()) return it->second;
 
-    std::ifstream in(file);
-    if (!in) throw ConfigFault("animator controller \"" + std::string(name) + "\" not found (" + file + ")");
-    std::stringstream text;
-    text << in.rdbuf();
-    auto controller = Parse(text.str(), file);
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored))
+        throw ConfigFault("animator controller \"" + std::string(name) + "\" not found (" + file + ")");
+    auto controller = FromJson(ReadJson([&] { return ReadJsonFile(file); }), file);
     cache.emplace(file, controller);
     return controller;
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::string& text, const std::string& file) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) Fail(file, "not a JSON object");
+    return FromJson(ReadJson([&] { return ParseJsonText(text, file); }), file);
+}
+
+std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const Json& j, const std::string& file) {
+    if (!j.is_object()) Fail(file, "not a JSON object");
     auto c = std::make_shared<AnimatorController>();
     c->m_file = file;
 

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Json.h"
+
 namespace engine {
 
 enum class Pose { Rest, Stride, Work };
@@ -61,6 +63,8 @@ public:
     int Settle(int state, const std::vector<bool>& values) const;
 
 private:
+    static std::shared_ptr<const AnimatorController> FromJson(const Json& j, const std::string& file);
+
     std::string m_file;
     std::vector<std::string> m_parameters;
     std::vector<bool> m_defaults;

@@ -1,12 +1,12 @@
 // Recipe files to clips: the name check, the file read and the cache.
 #include "engine/audio/ClipLibrary.h"
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "engine/audio/ClipRecipe.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneLoader.h"
 
 namespace engine {
 
@@ -35,15 +35,14 @@ const AudioClip* ClipLibrary::Load(const std::string& name) {
     std::string file = m_folder + "/" + name + ".json";
     std::unique_ptr<AudioClip> clip;
     try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw RecipeError(file + ": no such recipe");
-        std::stringstream text;
-        text << in.rdbuf();
-        Json recipe = Json::parse(text.str(), nullptr, true, true);
+        std::error_code ignored;
+        if (!std::filesystem::exists(file, ignored)) throw RecipeError(file + ": no such recipe");
+        // Read as a scene file is: a regular file, bounded in size and in nesting.
+        Json recipe = ReadJsonFile(file, JsonComments::Allowed);
         clip = std::make_unique<AudioClip>(SynthesiseClip(recipe, file));
         clip->name = name;
-    } catch (const Json::parse_error& e) {
-        Log::Warning("audio: " + file + ": not valid JSON: " + e.what());
+    } catch (const SceneError& e) {
+        Log::Warning(std::string("audio: ") + e.what());
     } catch (const RecipeError& e) {
         Log::Warning(std::string("audio: ") + e.what());
     }

@@ -82,11 +82,11 @@ struct PositionedParser : nlohmann::detail::json_sax_dom_parser<Json> {
     }
 };
 
-Json ParseText(const std::string& text, const std::string& file) {
+Json ParseText(const std::string& text, const std::string& file, JsonComments comments = JsonComments::Refused) {
     Json data;
     PositionedParser parser(data);
     try {
-        bool done = Json::sax_parse(text, &parser);
+        bool done = Json::sax_parse(text, &parser, Json::input_format_t::json, true, comments == JsonComments::Allowed);
         if (parser.tooDeep) {
             data = nullptr;
             throw SceneError(file + ": values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
@@ -490,7 +490,7 @@ private:
 
 // Only a regular file, and never more of it than the cap: a FIFO or a device is refused before
 // a byte is read (opened without blocking, so a FIFO with no writer cannot hang the game).
-Json ReadJsonFile(const std::string& path) {
+Json ReadJsonFile(const std::string& path, JsonComments comments) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw SceneError(path + ": cannot open the file (" + std::strerror(errno) + ")");
     struct stat info {};
@@ -514,10 +514,12 @@ Json ReadJsonFile(const std::string& path) {
     if (got > kMaxJsonFileBytes)
         throw SceneError(path + ": larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MiB");
     text.resize(got);
-    return ParseText(text, path);
+    return ParseText(text, path, comments);
 }
 
-Json ParseJsonText(const std::string& text, const std::string& file) { return ParseText(text, file); }
+Json ParseJsonText(const std::string& text, const std::string& file, JsonComments comments) {
+    return ParseText(text, file, comments);
+}
 
 std::unique_ptr<Scene> SceneLoader::LoadFile(const std::string& path, int buildIndex) const {
     return LoadJson(ReadJsonFile(path), path, buildIndex);

@@ -35,16 +35,19 @@ private:
 // Limits far above any real file, so a hostile one fails with a message instead of taking
 // the stack or the memory.
 constexpr int kMaxJsonDepth = 256;              // arrays and objects inside each other
-constexpr size_t kMaxJsonFileBytes = 4u << 20;  // a scene, prefab or scenario file
+constexpr size_t kMaxJsonFileBytes = 4u << 20;  // a scene, prefab, scenario, animator or recipe file
 constexpr size_t kMaxSceneObjects = 100000;     // after prefabs expand
 constexpr int kMaxHierarchyDepth = 256;         // parents above an object
 constexpr int kMaxComponentsPerObject = 256;
 constexpr int kMaxCollidersPerObject = 64;
 
+// Sound recipes may carry // and /* */ notes for designers; every other file is plain JSON.
+enum class JsonComments { Refused, Allowed };
+
 // Reads a JSON file (a regular file of at most kMaxJsonFileBytes); throws SceneError with the
 // file and the parser's position.
-Json ReadJsonFile(const std::string& path);
+Json ReadJsonFile(const std::string& path, JsonComments comments = JsonComments::Refused);
 // Parses JSON text at most kMaxJsonDepth deep; file names the source in messages.
-Json ParseJsonText(const std::string& text, const std::string& file);
+Json ParseJsonText(const std::string& text, const std::string& file, JsonComments comments = JsonComments::Refused);
 
 }  // namespace engine

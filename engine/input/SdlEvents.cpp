@@ -159,6 +159,8 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
         HandleWindow(event.window);
         TellListeners(event);
         return;
+    // The window system's own events, for the renderer, which owns the window.
+    case SDL_SYSWMEVENT: TellListeners(event); return;
     default: return;
     }
 }

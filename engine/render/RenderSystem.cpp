@@ -19,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/LostWindow.h"
 #include "engine/render/Png.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/view/ViewWorld.h"
@@ -66,14 +67,17 @@ RenderSystem::RenderSystem(Engine& engine) : m_engine(engine) {
 
 RenderSystem::~RenderSystem() {
     if (m_listener >= 0) Input::RemoveWindowEventListener(m_listener);
-    if (m_context) SDL_GL_MakeCurrent(m_window, m_context);
+    // With the window gone the context has nothing to be current on; its objects go with it.
+    if (m_context && !lostwindow::Lost()) SDL_GL_MakeCurrent(m_window, m_context);
     // GL objects go while their context is current.
     m_ui.reset();
     m_renderer.reset();
     m_offscreen.reset();
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
+    lostwindow::Settle();
     if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    lostwindow::Unwatch();
 }
 
 RenderSystem* RenderSystem::Current() {
@@ -164,6 +168,7 @@ bool RenderSystem::OpenWindow() {
         return false;
     }
     SDL_GL_MakeCurrent(m_window, m_context);
+    lostwindow::Watch(m_window);
     PinGraphicsDriver();
     SetVsync(true);
     m_renderer = std::make_unique<Renderer>();
@@ -193,8 +198,20 @@ void RenderSystem::UpdateDrawableSize() {
     }
 }
 
+// Destroyed from outside: the game leaves as if the window had been closed, progress kept.
+void RenderSystem::LeaveIfWindowLost() {
+    if (!lostwindow::Lost() || m_windowLost) return;
+    m_windowLost = true;
+    Log::Warning("the game's window was destroyed from outside; the game ends");
+    Input::SetQuitRequested(true);
+}
+
 void RenderSystem::OnWindowEvent(const SDL_Event& event) {
     switch (event.type) {
+    case SDL_SYSWMEVENT:
+        lostwindow::Notice(event);
+        LeaveIfWindowLost();
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
         // Phones take the GL surface away in the background: finish what is queued, then stop.
         if (!m_suspended && m_context) glFinish();
@@ -219,12 +236,13 @@ void RenderSystem::RequestScreenshot(std::string path, int frames) {
 
 void RenderSystem::BeginFrame() {
     if (!hasWindow()) return;
+    LeaveIfWindowLost();
     if (Input::GetKeyDown("f11")) SetFullscreen(!m_fullscreen);
     if (Input::GetKeyDown("f3")) m_debugView = !m_debugView;
 }
 
 void RenderSystem::Render() {
-    if (!hasWindow() || m_suspended) return;
+    if (!hasWindow() || m_suspended || lostwindow::Lost()) return;
     uint64_t now = SDL_GetPerformanceCounter();
     m_frameMilliseconds = static_cast<float>(static_cast<double>(now - m_lastCounter) * 1000.0 /
                                              static_cast<double>(SDL_GetPerformanceFrequency()));

@@ -70,6 +70,7 @@ public:
 private:
     bool OpenWindow();
     void OnWindowEvent(const SDL_Event& event);
+    void LeaveIfWindowLost();
     void UpdateDrawableSize();
     void DrawFrame(int w, int h);
     std::vector<LineVertex> DebugLines() const;
@@ -85,7 +86,8 @@ private:
     std::unique_ptr<gl::Offscreen> m_offscreen;  // lives and dies with the context
     int m_listener = -1;
     int m_drawableW = 0, m_drawableH = 0;
-    bool m_suspended = false;  // the app is in the background
+    bool m_suspended = false;   // the app is in the background
+    bool m_windowLost = false;  // destroyed from outside; told once
     bool m_fullscreen = false;
     bool m_debugView = false;
     bool m_videoStarted = false;

@@ -15,7 +15,7 @@ TIPTOE_REGISTER(LevelSelectionLock) {
         .Field("levelcounter", &LevelSelectionLock::levelcounter);
 }
 
-// The system's choice: the locks follow "Reached", the highest level ever started, rather than
+// The system's choice: the locks follow "Reached", the highest level started or won through, rather than
 // "Level", the last one started, so replaying level 1 does not lock level 2 again.
 void LevelSelectionLock::Start() { levelcounter = shell::ReachedLevel(); }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/flow/Flowchart.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/view/MeshFilter.h"
@@ -27,6 +28,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kFanHalfDegrees = 45;  // the outer rays, F ± R
 
 const char* const kLevels[] = {"Tutorial", "Level1", "Level2", "Level3", "Level4", "Level5"};
+// The levels whose guards see less in the dark: each guard's vision object carries both cones.
+const char* const kDarkLevels[] = {"Level4"};
 
 struct Guard {
     engine::GameObject* object = nullptr;
@@ -39,6 +42,7 @@ struct Cone {
     engine::GameObject* object = nullptr;
     int angulo = 0;
     int rango = 0;
+    bool dark = false;  // the short cone, shown while the guard's post is operated
 };
 
 float SignedDegrees(glm::vec3 from, glm::vec3 to) {
@@ -98,9 +102,9 @@ protected:
         for (auto* child : object.children()) {
             const bool shown = child->activeInHierarchy();
             if (auto* c = child->GetComponent<csAreaVision>(); c && c->enabled() && shown)
-                cones.push_back({child, c->angulo, c->rango});
+                cones.push_back({child, c->angulo, c->rango, false});
             if (auto* c = child->GetComponent<CSNewVision>(); c && c->enabled() && shown)
-                cones.push_back({child, c->angulo, c->rango});
+                cones.push_back({child, c->angulo, c->rango, true});
             CollectCones(*child, cones);
         }
     }
@@ -194,6 +198,47 @@ TEST_P(LevelConesTest, EveryConeShowsWhatItsGuardSees) {
         CollectCones(*guard.object, cones);
         ASSERT_EQ(cones.size(), 1u) << "one cone on display per guard";
         CheckCone(guard, cones[0]);
+    }
+}
+
+// A guard whose vision object also carries the short cone shows it, and only it, once its
+// post is operated and it sees 1 unit in the dark.
+TEST_P(LevelConesTest, InTheDarkTheShortConeShowsWhatItsGuardSees) {
+    const std::string level = GetParam();
+    if (std::find(std::begin(kDarkLevels), std::end(kDarkLevels), level) == std::end(kDarkLevels))
+        GTEST_SKIP() << level << " has no dark";
+    if (!Exists(level)) GTEST_SKIP() << level << " has no scene file yet";
+    ASSERT_TRUE(engine.StartScene(level));
+    engine.RunFrame(kFrame);
+    FreezeGuards();
+    for (int i = 0; i < 4; ++i) engine.RunFrame(kFrame);
+
+    const std::vector<Guard> dark = Guards();
+    ASSERT_FALSE(dark.empty());
+    for (const Guard& guard : dark) {
+        bool carriesShort = false;
+        for (auto* child : guard.object->children()) carriesShort = carriesShort || child->GetComponent<CSNewVision>();
+        EXPECT_TRUE(carriesShort) << guard.object->name << " has no short cone";
+    }
+
+    std::vector<std::pair<engine::Flowchart*, std::string>> posts;
+    for (auto& object : engine.scene()->objects())
+        if (auto* flowchart = object->GetComponent<engine::Flowchart>())
+            for (auto& [name, value] : flowchart->variables())
+                if (name.ends_with("Interacted")) posts.emplace_back(flowchart, name);
+    for (auto& [flowchart, variable] : posts) flowchart->SetBooleanVariable(variable, true);
+    for (int i = 0; i < 4; ++i) engine.RunFrame(kFrame);
+
+    for (const Guard& before : dark) {
+        SCOPED_TRACE(level + ": " + before.object->name + " in the dark");
+        auto* sight = before.object->GetComponent<Enemy1Sight>();
+        ASSERT_NE(sight, nullptr);
+        EXPECT_FLOAT_EQ(sight->SightDist, 1) << "its post is operated";
+        std::vector<Cone> cones;
+        CollectCones(*before.object, cones);
+        ASSERT_EQ(cones.size(), 1u) << "one cone on display per guard";
+        EXPECT_TRUE(cones[0].dark) << "the short cone";
+        CheckCone({before.object, before.height, sight->SightDist}, cones[0]);
     }
 }
 

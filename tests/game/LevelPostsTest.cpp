@@ -25,6 +25,8 @@ bool IsDistractable(const engine::GameObject& object) {
     for (auto& component : object.components()) {
         const std::string_view type = component->typeName();
         if (type == "Enemy1AI" || type == "Enemy2AI" || type == "TTenemyAI") return true;
+        if (type == "Enemy1Script" || type == "Enemy2Script" || type == "Enemy3Script" || type == "Enemy4Script")
+            return true;
     }
     return false;
 }

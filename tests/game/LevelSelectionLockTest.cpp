@@ -102,3 +102,38 @@ TEST_F(LevelSelectionLockTest, ProgressIsReadWhenItStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The win screens as shipped: each opens the level after its own, and none closes one.
+class WinScreenUnlockTest : public shelltest::ShellTest {};
+
+TEST_F(WinScreenUnlockTest, AWinScreenOpensTheNextLevel) {
+    struct Case {
+        const char* scene;
+        int level, reached;  // stored before the screen; -1: nothing
+        int wantReached;     // -1: still nothing
+    } cases[] = {
+        {"Level1WinScreen", 1, 1, 2},  {"Level2WinScreen", 2, 2, 3}, {"Level3WinScreen", 3, 3, 4},
+        {"Level4WinScreen", 4, 4, 5},  {"Level5WinScreen", 5, 5, 5}, {"Level1WinScreen", 1, 4, 4},
+        {"Level2WinScreen", 2, -1, 3}, {"WinScreen", -1, -1, -1},    {"LostScreenLv2", 2, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " after reaching " + std::to_string(c.reached));
+        engine::Prefs::DeleteAll();
+        if (c.level != -1) engine::Prefs::SetInt("Level", c.level);
+        if (c.reached != -1) engine::Prefs::SetInt("Reached", c.reached);
+        ASSERT_TRUE(engine.StartScene(c.scene));
+        Frames(2);
+        EXPECT_EQ(engine::Prefs::HasKey("Reached"), c.wantReached != -1);
+        if (c.wantReached != -1) {
+            EXPECT_EQ(engine::Prefs::GetInt("Reached"), c.wantReached);
+        }
+        EXPECT_EQ(engine::Prefs::HasKey("Level"), c.level != -1) << "the start button's level stays";
+        if (c.level != -1) {
+            EXPECT_EQ(engine::Prefs::GetInt("Level"), c.level);
+        }
+    }
+}
+
+}  // namespace

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Json.h"
+#include "game/guards/Enemy1Sight.h"
+#include "game/guards/Enemy2Sight.h"
 #include "game/shell/SceneCatalogue.h"
 
 namespace {
@@ -50,6 +53,19 @@ TEST(SceneCatalogueTest, OnlyTheKeypadLevelsAreWonAtTheKeypadAndOnlyTheTutorialI
     }
     for (int notALevel : {-1, 0, 1, 3, 4, 6, 11, 13, 17, 25, 27, 30, 32})
         EXPECT_EQ(shell::LevelAt(notALevel), nullptr) << notALevel;
+}
+
+// The generic lost screen's Retry continues the stored level, which is no way back into the
+// tutorial; so every guard there tells the tutorial of a sighting and none loads that screen.
+TEST(SceneCatalogueTest, NoTutorialGuardLoadsTheGenericLostScreen) {
+    engine::Engine engine;
+    ASSERT_TRUE(engine.StartScene("Tutorial"));
+    int telling = 0;
+    for (auto& object : engine.scene()->objects()) {
+        telling += object->GetComponent<Enemy1Sight>() != nullptr;
+        EXPECT_EQ(object->GetComponent<Enemy2Sight>(), nullptr) << object->name;
+    }
+    EXPECT_GE(telling, 1);
 }
 
 }  // namespace

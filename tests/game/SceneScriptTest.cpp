@@ -234,7 +234,8 @@ class MenuScenesTest : public shelltest::ShellTest {};
 TEST_F(MenuScenesTest, EveryMenuSceneRunsWithoutAFault) {
     const char* scenes[] = {"InitialScreen", "StartMenu",       "LevelSelect",   "WinScreen",
                             "LostScreen",    "Level1WinScreen", "LostScreenLv1", "Level2WinScreen",
-                            "LostScreenLv2", "Level5WinScreen", "LostScreenLv5", "Credits",
+                            "LostScreenLv2", "Level3WinScreen", "LostScreenLv3", "Level4WinScreen",
+                            "LostScreenLv4", "Level5WinScreen", "LostScreenLv5", "Credits",
                             "HowToPlay",     "TutorialIntro",   "Level4Intro",   "Level5Intro"};
     for (const char* name : scenes) {
         SCOPED_TRACE(name);

@@ -429,6 +429,8 @@ TEST(BadInput, ScenarioValuesOutOfRangeAreInvalid) {
          "step 2: \"hold\" wants seconds"},
         {"an argument that is a number", steps(R"({"call": "A/B.C", "arg": 5})"),
          "step 2: \"arg\" wants a string, found 5"},
+        {"a tapped object that is a number", steps(R"({"tap": {"object": 5}})"),
+         "step 2: \"tap\" holds a value of the wrong kind"},
         {"a note that is a number", steps(R"({"frames": 1, "note": 5})"), "step 2: \"note\" wants a string, found 5"},
         {"a field of view that is a bare number", steps(R"({"expect": {"fov": 5}})"), "step 2: \"fov\" wants"},
         {"a time scale that is text", steps(R"({"expect": {"timeScale": "x"}})"),
@@ -450,6 +452,7 @@ TEST(BadInput, ScenarioValuesOutOfRangeAreInvalid) {
         ASSERT_EQ(lines.size(), 1u) << run.err.substr(0, 2000);
         EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0].substr(0, 2000);
         EXPECT_LT(lines[0].size(), 500u) << "a long value is cut in the message";
+        EXPECT_EQ(lines[0].find("json.exception"), std::string::npos) << "our words, not the JSON library's";
     }
     fs::remove_all(folder);
 }

@@ -40,12 +40,19 @@ inline std::string ReadAll(const std::filesystem::path& path) {
 // env: variables to set; nullopt removes one.
 using Environment = std::map<std::string, std::optional<std::string>>;
 
-// timeoutSeconds > 0: a run still going then is killed (exit code 128 + SIGKILL).
-inline Run RunTiptoe(const std::vector<std::string>& args, const Environment& env = {}, int timeoutSeconds = 0) {
+// A run started and not yet waited for.
+struct Running {
+    pid_t pid = -1;
+    std::string outFile, errFile;
+};
+
+inline Running StartTiptoe(const std::vector<std::string>& args, const Environment& env = {}) {
     static int counter = 0;
     std::filesystem::path base = std::filesystem::temp_directory_path() /
                                  ("tiptoe-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::string outFile = base.string() + ".out", errFile = base.string() + ".err";
+    Running running;
+    running.outFile = base.string() + ".out";
+    running.errFile = base.string() + ".err";
     std::string binary = TiptoeBinary().string();
     pid_t child = ::fork();
     if (child == 0) {
@@ -60,7 +67,8 @@ inline Run RunTiptoe(const std::vector<std::string>& args, const Environment& en
             std::string options = old && *old ? std::string(old) + ":" : "";
             ::setenv(name, (options + "exitcode=" + std::to_string(kSanitizerExit)).c_str(), 1);
         }
-        if (!std::freopen(outFile.c_str(), "w", stdout) || !std::freopen(errFile.c_str(), "w", stderr)) ::_exit(126);
+        if (!std::freopen(running.outFile.c_str(), "w", stdout) || !std::freopen(running.errFile.c_str(), "w", stderr))
+            ::_exit(126);
         std::vector<char*> argv;
         argv.push_back(binary.data());
         std::vector<std::string> copies = args;
@@ -69,6 +77,13 @@ inline Run RunTiptoe(const std::vector<std::string>& args, const Environment& en
         ::execv(binary.c_str(), argv.data());
         ::_exit(127);
     }
+    running.pid = child;
+    return running;
+}
+
+// timeoutSeconds > 0: a run still going then is killed (exit code 128 + SIGKILL).
+inline Run WaitTiptoe(const Running& running, int timeoutSeconds = 0) {
+    const pid_t child = running.pid;
     Run run;
     int status = 0;
     bool reaped = false;
@@ -86,11 +101,15 @@ inline Run RunTiptoe(const std::vector<std::string>& args, const Environment& en
     if (child > 0 && (reaped || ::waitpid(child, &status, 0) == child)) {
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    run.out = ReadAll(outFile);
-    run.err = ReadAll(errFile);
-    std::filesystem::remove(outFile);
-    std::filesystem::remove(errFile);
+    run.out = ReadAll(running.outFile);
+    run.err = ReadAll(running.errFile);
+    std::filesystem::remove(running.outFile);
+    std::filesystem::remove(running.errFile);
     return run;
+}
+
+inline Run RunTiptoe(const std::vector<std::string>& args, const Environment& env = {}, int timeoutSeconds = 0) {
+    return WaitTiptoe(StartTiptoe(args, env), timeoutSeconds);
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

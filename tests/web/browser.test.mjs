@@ -170,15 +170,17 @@ async function tapReference(page, point) {
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 const measurements = {};
 
-test("a new player taps through to level 1, walks the thief, and keeps the level after a reload", async () => {
+test("a new player is led into the tutorial, goes back to the menu, walks the thief in level 1, and keeps the level after a reload", async () => {
   const page = await openPage({ width: 1280, height: 720 });
   measurements.firstFrameMs = Math.round(await load(page));
   await waitFor(page, "the first screen", (a) => a.scene === "InitialScreen");
-
-  await tapReference(page, [640, 600]);
-  await waitFor(page, "the start menu after a tap", (a) => a.scene === "StartMenu");
   const before = await query(page, { prefs: ["Level"] });
   assert.equal(before.prefs.Level, null, "a new visitor has no stored level");
+
+  await tapReference(page, [640, 600]);
+  await waitFor(page, "the tutorial's title card after a new visitor's tap", (a) => a.scene === "TutorialIntro");
+  await page.keyboard.press("Escape");
+  await waitFor(page, "the start menu after the back key", (a) => a.scene === "StartMenu");
 
   await tapObject(page, "StartButton");
   await waitFor(page, "level 1 after Start", (a) => a.scene === "Level1");
@@ -252,9 +254,10 @@ test("a phone's screen: device pixels, and a turn to landscape resizes the game"
   assert.deepEqual(portrait.drawable, [720, 1280], "the game draws every device pixel in portrait");
   await page.setViewport({ width: 640, height: 360, deviceScaleFactor: 2, hasTouch: true });
   await waitFor(page, "the landscape size", (a) => a.drawable[0] === 1280 && a.drawable[1] === 720);
-  // Touch still lands where the reference layout puts it after the turn.
+  // Touch still lands where the reference layout puts it after the turn: the tap goes on, to the
+  // tutorial or to the start menu as the stored progress has it.
   await tapReference(page, [640, 600]);
-  await waitFor(page, "the start menu after a tap", (a) => a.scene === "StartMenu");
+  await waitFor(page, "the next screen after a tap", (a) => a.scene !== "InitialScreen");
   assert.deepEqual(page.problems, [], "the page reported errors");
   await page.close();
 });
