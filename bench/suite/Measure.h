@@ -13,5 +13,8 @@ struct FrameStats {
 
 FrameStats Summarise(std::vector<double> frameMs);
 double PeakRssMb();
+// Since the process started (the kernel counts in ticks of 10 ms): the loader's share of a cold
+// start, libraries and static set-up before main.
+double ProcessAgeMs();
 
 }  // namespace bench

@@ -114,31 +114,35 @@ int Levels(const Args& args) {
 
 int Render(const Args& args) {
     int frames = args.frames < 0 ? 300 : args.frames;
+    // Cold start, as the game goes: the libraries, the display probe, the window with its
+    // context, shaders and font atlas, the scene, and one drawn frame.
+    double loaderMs = bench::ProcessAgeMs();
+    auto coldStart = Clock::now();
     if (!engine::RenderSystem::DisplayAvailable()) {
         std::printf("render: no display (run under xvfb-run)\n");
         return 1;
     }
-    // Cold start: the window, its context, the shaders, the scene and one drawn frame.
-    auto coldStart = Clock::now();
+    double displayMs = Ms(Clock::now() - coldStart);
     engine::EngineOptions options;
     options.headless = false;
     options.windowWidth = args.width;
     options.windowHeight = args.height;
     engine::Engine engine(options);
-    double windowMs = Ms(Clock::now() - coldStart);
+    double windowMs = Ms(Clock::now() - coldStart) - displayMs;
     if (!engine.StartScene(args.scene.empty() ? std::string("InitialScreen") : args.scene)) return 1;
-    double sceneMs = Ms(Clock::now() - coldStart) - windowMs;
+    double sceneMs = Ms(Clock::now() - coldStart) - displayMs - windowMs;
     engine.RunFrame(kFrameTime);
-    double firstFrameMs = Ms(Clock::now() - coldStart);
+    double firstFrameMs = loaderMs + Ms(Clock::now() - coldStart);
+    double drawMs = firstFrameMs - loaderMs - displayMs - windowMs - sceneMs;
     for (int i = 0; i < 9; ++i) engine.RunFrame(kFrameTime);
     auto start = Clock::now();
     for (int i = 0; i < frames; ++i) engine.RunFrame(kFrameTime);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf(
-        "render scene=%s size=%dx%d fps=%.1f frames=%d first_frame_ms=%.0f (window %.0f, scene %.0f) "
-        "peak_rss_mb=%.1f\n",
+        "render scene=%s size=%dx%d fps=%.1f frames=%d first_frame_ms=%.0f (loader %.0f, display %.0f, window %.0f, "
+        "scene %.0f, frame %.0f) peak_rss_mb=%.1f\n",
         engine.scene()->name().c_str(), args.width, args.height, seconds > 0 ? frames / seconds : 0.0, frames,
-        firstFrameMs, windowMs, sceneMs, bench::PeakRssMb());
+        firstFrameMs, loaderMs, displayMs, windowMs, sceneMs, drawMs, bench::PeakRssMb());
     return 0;
 }
 

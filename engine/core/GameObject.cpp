@@ -98,6 +98,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     m_parent = parent;
+    m_transform->m_parent = parent ? parent->m_transform : nullptr;
     if (parent) parent->m_children.push_back(this);
     if (worldPositionStays) {
         m_transform->SetPosition(position);

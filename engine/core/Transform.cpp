@@ -16,17 +16,6 @@ void Transform::Touch() { m_version = ++g_transformClock; }
 
 uint64_t Transform::clock() { return g_transformClock; }
 
-Transform* Transform::parent() const {
-    GameObject* p = gameObject().parent();
-    return p ? &p->transform() : nullptr;
-}
-
-uint64_t Transform::worldVersion() const {
-    uint64_t v = m_version;
-    for (Transform* p = parent(); p; p = p->parent()) v += p->m_version * 0x9E3779B97F4A7C15ull;
-    return v;
-}
-
 void Transform::SetLocalPosition(glm::vec3 p) {
     m_localPosition = p;
     Touch();

@@ -52,10 +52,15 @@ public:
     glm::vec3 TransformDirection(glm::vec3 local) const;
     glm::vec3 InverseTransformDirection(glm::vec3 world) const;
 
-    Transform* parent() const;
+    Transform* parent() const { return m_parent; }
 
     // Changes whenever this transform or any parent moves: colliders and cones compare it.
-    uint64_t worldVersion() const;
+    // Inline, with the parent kept here: the physics sync asks it of every collider.
+    uint64_t worldVersion() const {
+        uint64_t v = m_version;
+        for (const Transform* p = m_parent; p; p = p->m_parent) v += p->m_version * 0x9E3779B97F4A7C15ull;
+        return v;
+    }
     // Ticks once for every change of any transform: one comparison tells whether anything moved.
     static uint64_t clock();
 
@@ -66,11 +71,13 @@ public:
     static glm::vec3 Slerp(glm::vec3 from, glm::vec3 to, float t);
 
 private:
+    friend class GameObject;  // keeps m_parent in step with the object's parent
     void Touch();
     glm::vec3 m_localPosition{0};
     glm::quat m_localRotation{1, 0, 0, 0};
     glm::vec3 m_localScale{1};
     uint64_t m_version = 0;
+    Transform* m_parent = nullptr;  // the parent object's transform
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // and the character controller stop at it) or a trigger volume.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +20,8 @@ struct btDbvtNode;
 namespace engine {
 
 class PhysicsWorld;
+class Scene;
+enum class Callback;
 
 class Collider : public Behaviour {
 public:
@@ -55,6 +58,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend void TellObject(Collider& self, Callback callback, Collider& other, const Scene* scene);
     PhysicsWorld* m_world = nullptr;
     uint64_t m_id = 0;
     int m_slot = -1;  // index in the world's list of colliders in the Bullet world
@@ -69,8 +73,14 @@ private:
     Layer m_syncedLayer = Layer::Default;
     int m_group = 0;
     btDbvtNode* m_solidLeaf = nullptr;
-    uint64_t m_posedAt = 0;  // the world's pose clock when it last moved or changed shape  // in the world's tree of
-                             // ray targets, when a ray can hit it
+    uint64_t m_posedAt = 0;  // the world's pose clock when it last moved or changed shape
+    // Where the world's grid of ray targets holds it: none, its cells (x0, z0, x1, z1), wide.
+    std::array<int, 4> m_cells{0, 0, -1, -1};
+    uint8_t m_bin = 0;
+    // The trigger callbacks no behaviour of its object defines, as of that scene's version.
+    uint16_t m_deafTo = 0;
+    const Scene* m_deafScene = nullptr;
+    uint64_t m_deafAsOf = 0;
 };
 
 }  // namespace engine

@@ -23,10 +23,17 @@ constexpr float kFarthestRay = 1.0e6f;  // an unbounded cast still needs an end 
 constexpr float kMinSize = 1.0e-4f;
 // A moving ray target keeps its leaf until it strays this far: walkers rarely re-insert.
 constexpr float kLeafMargin = 0.2f;
+// Bullet's pair search re-inserts a moved box and searches its tree from the root each time the
+// box leaves its own 5 cm margin; moving colliders hand it a box this much larger instead.
+constexpr float kPairMargin = 0.3f;
 // Casts from one point share the targets around it up to this reach; longer ones walk the tree.
 constexpr float kShareReach = 16.0f;
 constexpr float kShareSlack = 1.0e-3f;  // rounding in the callers' rim points must not miss the box
 constexpr int kTreePassesPerStep = 8;
+// Short casts find their targets in square cells on the ground plan this wide; a target
+// covering more cells than kWideCells is asked by every short cast instead (a floor).
+constexpr float kCellSize = 8.0f;
+constexpr int kWideCells = 16;
 
 struct {
     Engine* engine = nullptr;
@@ -57,14 +64,12 @@ int GroupOf(const Collider& collider) {
 int MaskOf(int collisionGroup) { return collisionGroup == group::kTrigger ? group::kTriggerMask : group::kSolidMask; }
 
 // Whether a ray from origin meets the box before nearest; inverse is 1 / direction per axis.
-bool RayMeetsBox(const btDbvtVolume& box, glm::vec3 origin, glm::vec3 inverse, float nearest) {
-    const btVector3& lo = box.Mins();
-    const btVector3& hi = box.Maxs();
+bool RayMeetsBox(glm::vec3 lo, glm::vec3 hi, glm::vec3 origin, glm::vec3 inverse, float nearest) {
     float enter = 0;
     float leave = nearest;
     for (int i = 0; i < 3; ++i) {
-        float t0 = (float(lo[i]) - origin[i]) * inverse[i];
-        float t1 = (float(hi[i]) - origin[i]) * inverse[i];
+        float t0 = (lo[i] - origin[i]) * inverse[i];
+        float t1 = (hi[i] - origin[i]) * inverse[i];
         if (t0 > t1) std::swap(t0, t1);
         enter = std::max(enter, t0);
         leave = std::min(leave, t1);
@@ -72,10 +77,15 @@ bool RayMeetsBox(const btDbvtVolume& box, glm::vec3 origin, glm::vec3 inverse, f
     return enter <= leave;
 }
 
-bool BoxesMeet(const btDbvtVolume& box, glm::vec3 lo, glm::vec3 hi) {
-    const btVector3& a = box.Mins();
-    const btVector3& b = box.Maxs();
-    return a.x() <= hi.x && b.x() >= lo.x && a.y() <= hi.y && b.y() >= lo.y && a.z() <= hi.z && b.z() >= lo.z;
+bool RayMeetsBox(const btDbvtVolume& box, glm::vec3 origin, glm::vec3 inverse, float nearest) {
+    return RayMeetsBox(ToGlm(box.Mins()), ToGlm(box.Maxs()), origin, inverse, nearest);
+}
+
+bool TightBoxesMeet(const btCollisionObject& a, const btCollisionObject& b) {
+    btVector3 aLo, aHi, bLo, bHi;
+    a.getCollisionShape()->getAabb(a.getWorldTransform(), aLo, aHi);
+    b.getCollisionShape()->getAabb(b.getWorldTransform(), bLo, bHi);
+    return TestAabbAgainstAabb2(aLo, aHi, bLo, bHi);
 }
 
 // Exact overlap of two shapes whose bounds touch.
@@ -121,6 +131,130 @@ struct PhysicsWorld::Bullet {
     btDbvt rayTargets;  // leaves hold the Collider
 };
 
+// The ray targets again, by the cells their leaves' boxes cover: a short cast asks the few
+// cells round its start, whatever the size of the scene. Each cell keeps copies of its
+// targets' boxes, so asking it reads one array. The cells cover the ground plan of what has
+// been binned, growing as needed; a target covering many cells (a floor), or lying where the
+// cells would grow too many, is on a list every short cast asks.
+struct PhysicsWorld::TargetGrid {
+    enum class Bin : uint8_t { None, Cells, Wide };
+    struct Entry {
+        glm::vec3 lo{0};
+        glm::vec3 hi{0};
+        Collider* collider = nullptr;
+    };
+    struct Span {
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+        int64_t Count() const { return int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1); }
+    };
+    static constexpr int64_t kMaxCells = int64_t(1) << 16;
+    static constexpr int kGrowSlack = 8;  // cells added on each side when the cells grow
+
+    Span bounds;                            // empty until the first target
+    std::vector<std::vector<Entry>> cells;  // row by row of z, bounds.x0..x1 along each
+    std::vector<Entry> wide;
+
+    static int CellOf(float v) {
+        // Kept to a range an int holds (a stray point far out, or not a number, lands at an end).
+        float cell = std::floor(v / kCellSize);
+        if (!(cell > -1.0e8f)) cell = -1.0e8f;
+        if (!(cell < 1.0e8f)) cell = 1.0e8f;
+        return int(cell);
+    }
+    static Span SpanOf(glm::vec3 lo, glm::vec3 hi) { return {CellOf(lo.x), CellOf(lo.z), CellOf(hi.x), CellOf(hi.z)}; }
+
+    std::vector<Entry>& Cell(int x, int z) {
+        return cells[size_t(z - bounds.z0) * size_t(bounds.x1 - bounds.x0 + 1) + size_t(x - bounds.x0)];
+    }
+    const std::vector<Entry>& Cell(int x, int z) const {
+        return cells[size_t(z - bounds.z0) * size_t(bounds.x1 - bounds.x0 + 1) + size_t(x - bounds.x0)];
+    }
+    bool Covers(const Span& span) const {
+        return span.x0 >= bounds.x0 && span.x1 <= bounds.x1 && span.z0 >= bounds.z0 && span.z1 <= bounds.z1;
+    }
+
+    static void Drop(std::vector<Entry>& entries, const Collider* collider) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].collider != collider) continue;
+            entries.erase(entries.begin() + std::ptrdiff_t(i));
+            return;
+        }
+    }
+
+    void Remove(const Collider& collider, Bin bin, const Span& span) {
+        if (bin == Bin::Wide) {
+            Drop(wide, &collider);
+        } else if (bin == Bin::Cells) {
+            for (int z = span.z0; z <= span.z1; ++z) {
+                for (int x = span.x0; x <= span.x1; ++x) Drop(Cell(x, z), &collider);
+            }
+        }
+    }
+
+    // Where the target went.
+    Bin Insert(const Entry& entry, const Span& span) {
+        if (span.Count() > kWideCells || !Grow(span)) {
+            wide.push_back(entry);
+            return Bin::Wide;
+        }
+        for (int z = span.z0; z <= span.z1; ++z) {
+            for (int x = span.x0; x <= span.x1; ++x) Cell(x, z).push_back(entry);
+        }
+        return Bin::Cells;
+    }
+
+    // Makes the cells cover span, moving what they hold; false when they would grow too many.
+    bool Grow(const Span& span) {
+        if (!cells.empty() && Covers(span)) return true;
+        Span grown{span.x0 - kGrowSlack, span.z0 - kGrowSlack, span.x1 + kGrowSlack, span.z1 + kGrowSlack};
+        if (!cells.empty()) {
+            grown = {std::min(grown.x0, bounds.x0), std::min(grown.z0, bounds.z0), std::max(grown.x1, bounds.x1),
+                     std::max(grown.z1, bounds.z1)};
+        }
+        if (grown.Count() > kMaxCells) return false;
+        std::vector<std::vector<Entry>> old;
+        old.swap(cells);
+        const Span was = bounds;
+        bounds = grown;
+        cells.resize(size_t(grown.Count()));
+        if (old.empty()) return true;
+        const size_t wasWidth = size_t(was.x1 - was.x0) + 1;
+        for (int z = was.z0; z <= was.z1; ++z) {
+            for (int x = was.x0; x <= was.x1; ++x) {
+                // Each cell's entries in their own order, so a cell keeps its order.
+                Cell(x, z) = std::move(old[size_t(z - was.z0) * wasWidth + size_t(x - was.x0)]);
+            }
+        }
+        return true;
+    }
+
+    static bool Meets(const Entry& e, glm::vec3 lo, glm::vec3 hi) {
+        return e.lo.x <= hi.x && e.hi.x >= lo.x && e.lo.y <= hi.y && e.hi.y >= lo.y && e.lo.z <= hi.z && e.hi.z >= lo.z;
+    }
+
+    // Every target whose box meets lo..hi, once each.
+    template <class Visit>
+    void ForEachMeeting(glm::vec3 lo, glm::vec3 hi, Visit visit) const {
+        for (const Entry& e : wide) {
+            if (Meets(e, lo, hi)) visit(e);
+        }
+        if (cells.empty()) return;
+        const Span asked = SpanOf(lo, hi);
+        const Span query{std::max(asked.x0, bounds.x0), std::max(asked.z0, bounds.z0), std::min(asked.x1, bounds.x1),
+                         std::min(asked.z1, bounds.z1)};
+        for (int z = query.z0; z <= query.z1; ++z) {
+            for (int x = query.x0; x <= query.x1; ++x) {
+                for (const Entry& e : Cell(x, z)) {
+                    if (!Meets(e, lo, hi)) continue;
+                    // A target over several cells answers in the first of them the query asks.
+                    if (x != std::max(query.x0, CellOf(e.lo.x)) || z != std::max(query.z0, CellOf(e.lo.z))) continue;
+                    visit(e);
+                }
+            }
+        }
+    }
+};
+
 // One cast in progress: the nearest hit so far.
 struct PhysicsWorld::RayProbe {
     glm::vec3 origin{0};
@@ -142,8 +276,11 @@ struct PhysicsWorld::RayProbe {
     }
 
     void Test(const btDbvtNode* leaf) {
-        if (!RayMeetsBox(leaf->volume, origin, inverse, nearest)) return;
-        auto* candidate = static_cast<Collider*>(leaf->data);
+        Test(ToGlm(leaf->volume.Mins()), ToGlm(leaf->volume.Maxs()), static_cast<Collider*>(leaf->data));
+    }
+
+    void Test(glm::vec3 lo, glm::vec3 hi, Collider* candidate) {
+        if (!RayMeetsBox(lo, hi, origin, inverse, nearest)) return;
         float distance = 0;
         glm::vec3 n{0};
         if (!candidate->worldShape().Raycast(origin, direction, nearest, distance, n)) return;
@@ -151,18 +288,18 @@ struct PhysicsWorld::RayProbe {
     }
 
     // Test for a candidate known not to hold the origin.
-    void TestOutside(const btDbvtNode* leaf, Collider* candidate) {
-        if (!RayMeetsBox(leaf->volume, origin, inverse, nearest)) return;
+    void TestOutside(glm::vec3 lo, glm::vec3 hi, Collider* candidate) {
+        if (!RayMeetsBox(lo, hi, origin, inverse, nearest)) return;
         float distance = 0;
         glm::vec3 n{0};
         if (!candidate->worldShape().RaycastFromOutside(origin, direction, nearest, distance, n)) return;
         Take(candidate, distance, n);
     }
 
-    // Of two hits at the same distance the first tested stays: every walk of the tree visits
-    // leaves in the same order, so a fan and lone casts agree.
+    // Of two hits at the same distance the collider that joined the world first wins, in
+    // whatever order the targets were asked: a fan and lone casts agree.
     void Take(Collider* candidate, float distance, glm::vec3 n) {
-        if (collider && distance >= nearest) return;
+        if (collider && (distance > nearest || (distance == nearest && candidate->m_id > collider->m_id))) return;
         nearest = distance;
         collider = candidate;
         normal = n;
@@ -180,14 +317,16 @@ struct PhysicsWorld::RayProbe {
 // can only meet it when its direction is within the sphere's angle round toCentre and it
 // reaches past closest.
 struct PhysicsWorld::FanCandidate {
-    const btDbvtNode* leaf = nullptr;
+    glm::vec3 lo{0};  // its leaf's box
+    glm::vec3 hi{0};
     Collider* collider = nullptr;
     glm::vec3 toCentre{0};
     float minAlong = 0;  // direction · toCentre must reach this
     float closest = 0;
 };
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine), m_bullet(std::make_unique<Bullet>()) {}
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : m_engine(engine), m_bullet(std::make_unique<Bullet>()), m_grid(std::make_unique<TargetGrid>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders may outlive the world (the scene goes after the subsystems): they forget it.
@@ -246,10 +385,23 @@ void PhysicsWorld::PlaceRayTarget(Collider& collider) {
         // Tight at first: most targets (floors, walls) never move, and a ray skimming a floor
         // should not reach its exact test. Only one that moves gets the margin.
         collider.m_solidLeaf = m_bullet->rayTargets.insert(bounds, &collider);
-        ++m_targetsVersion;
-    } else if (m_bullet->rayTargets.update(collider.m_solidLeaf, bounds, kLeafMargin)) {
-        ++m_targetsVersion;
+    } else if (!m_bullet->rayTargets.update(collider.m_solidLeaf, bounds, kLeafMargin)) {
+        return;
     }
+    ++m_targetsVersion;
+    BinRayTarget(collider);
+}
+
+void PhysicsWorld::BinRayTarget(Collider& collider) {
+    const btDbvtNode* leaf = collider.m_solidLeaf;
+    const TargetGrid::Span old{collider.m_cells[0], collider.m_cells[1], collider.m_cells[2], collider.m_cells[3]};
+    m_grid->Remove(collider, TargetGrid::Bin(collider.m_bin), old);
+    collider.m_bin = uint8_t(TargetGrid::Bin::None);
+    if (!leaf) return;
+    const TargetGrid::Entry entry{ToGlm(leaf->volume.Mins()), ToGlm(leaf->volume.Maxs()), &collider};
+    const TargetGrid::Span span = TargetGrid::SpanOf(entry.lo, entry.hi);
+    collider.m_cells = {span.x0, span.z0, span.x1, span.z1};
+    collider.m_bin = uint8_t(m_grid->Insert(entry, span));
 }
 
 void PhysicsWorld::DropRayTarget(Collider& collider) {
@@ -257,6 +409,7 @@ void PhysicsWorld::DropRayTarget(Collider& collider) {
     m_bullet->rayTargets.remove(collider.m_solidLeaf);
     collider.m_solidLeaf = nullptr;
     ++m_targetsVersion;
+    BinRayTarget(collider);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
@@ -292,7 +445,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncCollider(Collider& collider) {
-    const Transform& transform = collider.transform();
+    const Transform& transform = collider.gameObject().transform();
     if (transform.worldVersion() == collider.m_syncedVersion && collider.sizeFields() == collider.m_syncedSize &&
         collider.center == collider.m_syncedCenter && collider.isTrigger == collider.m_syncedTrigger &&
         collider.gameObject().layer == collider.m_syncedLayer) {
@@ -304,9 +457,28 @@ void PhysicsWorld::SyncCollider(Collider& collider) {
         m_bullet->world.removeCollisionObject(collider.m_object.get());
         AddToBullet(collider);
     } else {
-        m_bullet->world.updateSingleAabb(collider.m_object.get());
+        PlacePairBox(collider);
         PlaceRayTarget(collider);
     }
+}
+
+void PhysicsWorld::PlacePairBox(Collider& collider) {
+    btCollisionObject* object = collider.m_object.get();
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    btVector3 lo, hi;
+    collider.m_bulletShape->getAabb(object->getWorldTransform(), lo, hi);
+    // As Bullet widens the boxes it places itself, for its contact threshold.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    const btVector3& heldLo = proxy->m_aabbMin;
+    const btVector3& heldHi = proxy->m_aabbMax;
+    if (heldLo.x() <= lo.x() && heldLo.y() <= lo.y() && heldLo.z() <= lo.z() && hi.x() <= heldHi.x() &&
+        hi.y() <= heldHi.y() && hi.z() <= heldHi.z()) {
+        return;
+    }
+    const btVector3 margin(kPairMargin, kPairMargin, kPairMargin);
+    m_bullet->broadphase.setAabb(proxy, lo - margin, hi + margin, &m_bullet->dispatcher);
 }
 
 void PhysicsWorld::Pose(Collider& collider) {
@@ -391,7 +563,7 @@ void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, st
             for (const FanCandidate& c : m_fanCandidates) {
                 if (c.closest > probe.nearest) continue;
                 if (glm::dot(probe.direction, c.toCentre) < c.minAlong) continue;
-                probe.TestOutside(c.leaf, c.collider);
+                probe.TestOutside(c.lo, c.hi, c.collider);
             }
         }
     }
@@ -405,29 +577,20 @@ void PhysicsWorld::GatherFanCandidates(glm::vec3 origin, float reach) {
     const glm::vec3 lo = origin - glm::vec3(reach);
     const glm::vec3 hi = origin + glm::vec3(reach);
     m_fanCandidates.clear();
-    m_walk.clear();
-    if (m_bullet->rayTargets.m_root) m_walk.push_back(m_bullet->rayTargets.m_root);
-    while (!m_walk.empty()) {
-        const btDbvtNode* node = m_walk.back();
-        m_walk.pop_back();
-        if (!BoxesMeet(node->volume, lo, hi)) continue;
-        if (!node->isleaf()) {
-            m_walk.push_back(node->childs[0]);
-            m_walk.push_back(node->childs[1]);
-            continue;
-        }
-        auto* collider = static_cast<Collider*>(node->data);
+    m_grid->ForEachMeeting(lo, hi, [&](const TargetGrid::Entry& e) {
         // A ray never hits what it starts in: the guard's own capsule is dropped once per fan.
-        if (collider->worldShape().Contains(origin)) continue;
-        const glm::vec3 boxLo = ToGlm(node->volume.Mins());
-        const glm::vec3 boxHi = ToGlm(node->volume.Maxs());
+        // Only a box round the origin can hold it.
+        const bool boxHolds = glm::all(glm::lessThanEqual(e.lo - kShareSlack, origin)) &&
+                              glm::all(glm::lessThanEqual(origin, e.hi + kShareSlack));
+        if (boxHolds && e.collider->worldShape().Contains(origin)) return;
         // The sphere round the leaf's box, a little larger so rounding never drops a ray the
         // box test would pass.
-        const float radius = glm::length(boxHi - boxLo) * 0.5f * (1 + kShareSlack) + kShareSlack;
+        const float radius = glm::length(e.hi - e.lo) * 0.5f * (1 + kShareSlack) + kShareSlack;
         FanCandidate c;
-        c.leaf = node;
-        c.collider = collider;
-        c.toCentre = (boxLo + boxHi) * 0.5f - origin;
+        c.lo = e.lo;
+        c.hi = e.hi;
+        c.collider = e.collider;
+        c.toCentre = (e.lo + e.hi) * 0.5f - origin;
         const float distanceSquared = glm::dot(c.toCentre, c.toCentre);
         if (distanceSquared <= radius * radius) {
             c.minAlong = -std::numeric_limits<float>::infinity();
@@ -437,7 +600,7 @@ void PhysicsWorld::GatherFanCandidates(glm::vec3 origin, float reach) {
             c.closest = std::sqrt(distanceSquared) - radius;
         }
         m_fanCandidates.push_back(c);
-    }
+    });
 }
 
 void PhysicsWorld::CastThroughTree(RayProbe& ray) {
@@ -457,7 +620,7 @@ void PhysicsWorld::CastThroughTree(RayProbe& ray) {
 }
 
 void PhysicsWorld::CastThroughShared(RayProbe& ray) const {
-    for (const btDbvtNode* leaf : m_shared) ray.Test(leaf);
+    for (const SharedTarget& target : m_shared) ray.Test(target.lo, target.hi, target.collider);
 }
 
 void PhysicsWorld::ShareTargetsAround(glm::vec3 origin, float reach) {
@@ -465,19 +628,9 @@ void PhysicsWorld::ShareTargetsAround(glm::vec3 origin, float reach) {
     m_sharedMax = origin + glm::vec3(reach);
     m_sharedVersion = m_targetsVersion;
     m_shared.clear();
-    m_walk.clear();
-    if (m_bullet->rayTargets.m_root) m_walk.push_back(m_bullet->rayTargets.m_root);
-    while (!m_walk.empty()) {
-        const btDbvtNode* node = m_walk.back();
-        m_walk.pop_back();
-        if (!BoxesMeet(node->volume, m_sharedMin, m_sharedMax)) continue;
-        if (node->isleaf()) {
-            m_shared.push_back(node);
-        } else {
-            m_walk.push_back(node->childs[0]);
-            m_walk.push_back(node->childs[1]);
-        }
-    }
+    m_grid->ForEachMeeting(m_sharedMin, m_sharedMax, [&](const TargetGrid::Entry& e) {
+        m_shared.push_back({e.lo, e.hi, e.collider});
+    });
 }
 
 bool PhysicsWorld::Linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit) {
@@ -528,7 +681,7 @@ void PhysicsWorld::PhysicsStep() {
     SyncTransforms();
     RebalanceAfterManyAdds();
     FindOverlaps();
-    m_triggers.Step(m_overlaps, m_colliders);
+    m_triggers.Step(m_overlaps, m_colliders, m_engine.scene());
     // The callbacks and the next step's FixedUpdate may move things.
     m_stale = true;
 }
@@ -558,13 +711,17 @@ void PhysicsWorld::FindOverlaps() {
         const uint64_t askedAt = remembered >> 1;
         bool touching = remembered & 1;
         if (askedAt == 0 || first->m_posedAt > askedAt || second->m_posedAt > askedAt) {
-            // Bounds overlap; the shapes may not.
-            TouchTest touch;
-            m_bullet->world.contactPairTest(a, b, touch);
-            touching = touch.touching;
+            // The boxes Bullet holds overlap, but they are loose round what moves; the shapes'
+            // own boxes come first, as the exact test costs far more.
+            touching = TightBoxesMeet(*a, *b);
+            if (touching) {
+                TouchTest touch;
+                m_bullet->world.contactPairTest(a, b, touch);
+                touching = touch.touching;
+            }
             pair.m_internalInfo1 = reinterpret_cast<void*>(uintptr_t(m_poseClock << 1) | uintptr_t(touching));
         }
-        if (touching) m_overlaps.push_back(TriggerPair::Of(first->m_id, second->m_id));
+        if (touching) m_overlaps.push_back(TriggerOverlap::Of(*first, *second));
     }
 }
 

@@ -69,13 +69,17 @@ private:
 
     struct RayProbe;
     struct FanCandidate;
+    struct TargetGrid;
 
     void Pose(Collider& collider);
     void AddToBullet(Collider& collider);
+    // Bullet's pair search holds a box round each collider, loose once it moves.
+    void PlacePairBox(Collider& collider);
     // Solid colliders rays can hit live in a tree of their own, without triggers and the
     // IgnoreRaycast layer; these keep a collider's leaf in step with its pose and group.
     void PlaceRayTarget(Collider& collider);
     void DropRayTarget(Collider& collider);
+    void BinRayTarget(Collider& collider);
     void CastThroughTree(RayProbe& ray);
     void CastThroughShared(RayProbe& ray) const;
     void ShareTargetsAround(glm::vec3 origin, float reach);
@@ -85,6 +89,7 @@ private:
 
     Engine& m_engine;
     std::unique_ptr<Bullet> m_bullet;
+    std::unique_ptr<TargetGrid> m_grid;
     std::vector<Collider*> m_inWorld;
     uint64_t m_castCount = 0;
     uint64_t m_poseClock = 0;  // counts poses; a pair tested since neither side moved keeps its answer
@@ -92,13 +97,18 @@ private:
     uint64_t m_nextId = 0;
     size_t m_addedSinceRebalance = 0;
     bool m_stale = true;
-    std::vector<TriggerPair> m_overlaps;    // this step's, reused
-    std::vector<const btDbvtNode*> m_walk;  // the tree walk's stack, reused: no allocation per cast
+    std::vector<TriggerOverlap> m_overlaps;  // this step's, reused
+    std::vector<const btDbvtNode*> m_walk;   // the tree walk's stack, reused: no allocation per cast
     // Casts from one point (a sight fan, a cone's rim) share one walk of the tree: the ray
     // targets in a box round the point, valid while no target joins, leaves or moves out of
     // its leaf.
     uint64_t m_targetsVersion = 1;
-    std::vector<const btDbvtNode*> m_shared;
+    struct SharedTarget {
+        glm::vec3 lo{0};  // its leaf's box
+        glm::vec3 hi{0};
+        Collider* collider = nullptr;
+    };
+    std::vector<SharedTarget> m_shared;
     glm::vec3 m_sharedMin{0};
     glm::vec3 m_sharedMax{0};
     uint64_t m_sharedVersion = 0;

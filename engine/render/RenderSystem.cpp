@@ -100,7 +100,13 @@ bool RenderSystem::DisplayAvailable() {
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
     bool real = !name.empty() && name != "dummy" && name != "offscreen" && SDL_GetNumVideoDisplays() > 0;
-    if (!wasUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A display that answered stays open for the window that follows: opening it again costs
+    // about 50 ms of a cold start. The window takes the probe's hold over (OpenWindow).
+    if (!wasUp && real) {
+        s_probeHoldsVideo = true;
+    } else if (!wasUp) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     return real;
 }
 
@@ -136,6 +142,10 @@ bool RenderSystem::OpenWindow() {
         return false;
     }
     m_videoStarted = true;
+    if (s_probeHoldsVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the probe's count: this window's own keeps it up
+        s_probeHoldsVideo = false;
+    }
 #ifdef __EMSCRIPTEN__
     // WebGL 2: the ES 3.0 context the renderer keeps to.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

@@ -38,7 +38,8 @@ public:
 
     // The current engine's render system, or null.
     static RenderSystem* Current();
-    // SDL video starts on a real display (not the dummy or offscreen driver).
+    // SDL video starts on a real display (not the dummy or offscreen driver); when it does, it
+    // stays up for the window that follows.
     static bool DisplayAvailable();
 
     // Set when the window and its GL context work.
@@ -91,6 +92,7 @@ private:
     bool m_fullscreen = false;
     bool m_debugView = false;
     bool m_videoStarted = false;
+    static inline bool s_probeHoldsVideo = false;  // DisplayAvailable left the video up
     std::string m_failure;
     std::string m_screenshotPath;
     int m_screenshotFrames = 0;

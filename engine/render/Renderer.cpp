@@ -32,6 +32,8 @@ constexpr float kShadowReach = 80.0f;
 constexpr float kGroundLayer = 0.3f;
 // A caster that has not moved for so many frames joins the shadow map's still layer.
 constexpr uint64_t kStillFrames = 30;
+// The opaque order is made again once the camera has moved this far, metres.
+constexpr float kSortStep = 1.0f;
 
 // FNV-1a over raw bytes: what the still layer was drawn from.
 void Mix(uint64_t& hash, const void* data, size_t size) {
@@ -116,7 +118,19 @@ Renderer::Renderer() {
     m_litProgram = gl::MakeProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
     m_viewProgram = gl::MakeProgram("lit view", shaders::ViewShaded(shaders::kLitVertex).c_str(),
                                     shaders::ViewShaded(shaders::kLitFragment).c_str());
+    m_batchProgram = gl::MakeProgram("lit still", shaders::Batched(shaders::kLitVertex).c_str(), shaders::kLitFragment);
     m_depthProgram = gl::MakeProgram("depth", shaders::kDepthVertex, shaders::kDepthFragment);
+    for (auto [program, uniforms] :
+         {std::pair{m_litProgram, &m_litUniforms}, std::pair{m_viewProgram, &m_viewUniforms}}) {
+        uniforms->model = Uniform(program, "u_model");
+        uniforms->normalMatrix = Uniform(program, "u_normalMatrix");
+        uniforms->colour = Uniform(program, "u_colour");
+        uniforms->emissive = Uniform(program, "u_emissive");
+        uniforms->twoSided = Uniform(program, "u_twoSided");
+    }
+    for (auto* batch : {&m_stillBatch, &m_movingBatch, &m_stillShadows, &m_movingShadows}) {
+        *batch = std::make_unique<MeshBatch>();
+    }
     m_lineProgram = gl::MakeProgram("lines", shaders::kLineVertex, shaders::kLineFragment);
 
     m_shapes["sphere"] = Upload(MakeSphere());
@@ -168,6 +182,10 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
+    m_stillBatch.reset();
+    m_movingBatch.reset();
+    m_stillShadows.reset();
+    m_movingShadows.reset();
     for (auto& [name, mesh] : m_shapes) Free(mesh);
     Free(m_shadowSphere);
     for (auto& [cells, mesh] : m_grids) Free(mesh);
@@ -180,6 +198,7 @@ Renderer::~Renderer() {
     glDeleteTextures(1, &m_shadowMap);
     glDeleteProgram(m_litProgram);
     glDeleteProgram(m_viewProgram);
+    glDeleteProgram(m_batchProgram);
     glDeleteProgram(m_depthProgram);
     glDeleteProgram(m_lineProgram);
 }
@@ -207,6 +226,7 @@ Renderer::GpuMesh Renderer::Upload(const MeshData& data) {
     mesh.capacity = data.vertices.size();
     mesh.indexed = true;
     Bounds(data.vertices, mesh.lo, mesh.hi);
+    mesh.source = data;
     return mesh;
 }
 
@@ -307,14 +327,17 @@ void Renderer::Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::m
               glm::length(glm::vec3(model[3]) - eye),
               centre - reach,
               centre + reach};
+    m_boundsMin = glm::min(m_boundsMin, item.lo);
+    m_boundsMax = glm::max(m_boundsMax, item.hi);
     if (colour.a < 0.999f) {
         item.twoSided = true;
         m_translucent.push_back(item);
-    } else {
-        m_opaque.push_back(item);
+        return;
     }
-    m_boundsMin = glm::min(m_boundsMin, item.lo);
-    m_boundsMax = glm::max(m_boundsMax, item.hi);
+    // Opaque ones sort from where the camera stood when it last moved a step: the order only
+    // spares pixels, and while it holds the still batch keeps its index buffer.
+    item.distance = glm::length(glm::vec3(model[3]) - m_sortEye);
+    m_opaque.push_back(item);
 }
 
 void Renderer::AddFigure(const MeshRenderer& renderer, glm::vec4 colour, float emissive, glm::vec3 eye) {
@@ -394,6 +417,7 @@ void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>
     m_translucent.clear();
     m_boundsMin = glm::vec3(1e30f);
     m_boundsMax = glm::vec3(-1e30f);
+    if (glm::length(eye - m_sortEye) > kSortStep) m_sortEye = eye;
     for (MeshRenderer* renderer : renderers) {
         if (&renderer->gameObject().scene() != &scene) continue;
         AddRenderer(*renderer, look, eye);
@@ -407,13 +431,37 @@ void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>
     m_ground = 1e30f;
     for (const Item& item : m_opaque) m_ground = std::min(m_ground, item.hi.y);
     float groundTop = m_ground + kGroundLayer;
-    std::sort(m_opaque.begin(), m_opaque.end(), [groundTop](const Item& a, const Item& b) {
+    // Stable, so equal keys keep the same order frame to frame (and the batch its indices).
+    std::stable_sort(m_opaque.begin(), m_opaque.end(), [groundTop](const Item& a, const Item& b) {
         bool aGround = a.hi.y <= groundTop, bGround = b.hi.y <= groundTop;
         if (aGround != bGround) return bGround;
         if (aGround && a.hi.y != b.hi.y) return a.hi.y > b.hi.y;
         return a.distance < b.distance;
     });
     m_drawnObjects = static_cast<int>(m_opaque.size() + m_translucent.size());
+    BatchItems();
+}
+
+void Renderer::BatchItems() {
+    m_stillBatch->Clear();
+    m_movingBatch->Clear();
+    for (Item& item : m_opaque) {
+        if (!item.still || item.viewShaded || !item.mesh->indexed) continue;
+        item.batch = kStillBatch;
+        item.piece = m_stillBatch->Add(item.mesh->source, item.model, item.colour, item.emissive, item.twoSided);
+    }
+    // What moves is merged every frame, one-sided pieces first: a few figures, drawn after
+    // the still ones.
+    for (bool twoSided : {false, true}) {
+        for (Item& item : m_opaque) {
+            if (item.still || item.viewShaded || !item.mesh->indexed || item.twoSided != twoSided) continue;
+            item.batch = kMovingBatch;
+            item.piece = m_movingBatch->Add(item.mesh->source, item.model, item.colour, item.emissive, item.twoSided);
+        }
+        if (!twoSided) m_movingOneSided = m_movingBatch->size();
+    }
+    m_stillBatch->Prepare();
+    m_movingBatch->Prepare();
 }
 
 Renderer::Lighting Renderer::GatherLights(const Scene& scene, const std::vector<Light*>& lights,
@@ -479,29 +527,60 @@ void Renderer::DrawShadows(const ShadowView& shadow) {
     }
     Mix(stillKey, &casters, sizeof casters);
     bool stillChanged = !m_stillValid || stillKey != m_stillKey;
+    const TexelRect whole{1, 1, kShadowMapSize - 1, kShadowMapSize - 1};
     if (stillChanged) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawCasters(shadow, m_stillCasters);
+        DrawCasters(shadow, m_stillCasters, whole, *m_stillShadows);
         m_stillKey = stillKey;
         m_stillValid = true;
     }
-    // With nothing moving in it, last frame's map may be this frame's.
-    if (!stillChanged && m_movingCasters.empty() && m_mapIsStill) return;
+    // Only the texels the moving casters cover now or covered last frame go back to the still
+    // layer and take their new shadows: figures cover a few hundred of the map's million.
+    TexelRect moving = CoveredTexels(shadow, m_movingCasters);
+    TexelRect dirty = whole;
+    if (!stillChanged) {
+        const TexelRect& last = m_movingTexels;
+        if (moving.empty() && last.empty()) return;  // last frame's map is this frame's
+        dirty = moving.empty() ? last
+                : last.empty() ? moving
+                               : TexelRect{std::min(moving.x0, last.x0), std::min(moving.y0, last.y0),
+                                           std::max(moving.x1, last.x1), std::max(moving.y1, last.y1)};
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_stillFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFbo);
-    glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(dirty.x0, dirty.y0, dirty.x1, dirty.y1, dirty.x0, dirty.y0, dirty.x1, dirty.y1,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-    DrawCasters(shadow, m_movingCasters);
-    m_mapIsStill = m_movingCasters.empty();
+    DrawCasters(shadow, m_movingCasters, dirty, *m_movingShadows);
+    m_movingTexels = moving;
 }
 
-void Renderer::DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters) {
-    if (casters.empty()) return;
+Renderer::TexelRect Renderer::CoveredTexels(const ShadowView& shadow, const std::vector<const Item*>& casters) const {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const Item* item : casters) {
+        for (int corner = 0; corner < 8; ++corner) {
+            glm::vec3 p{corner & 1 ? item->hi.x : item->lo.x, corner & 2 ? item->hi.y : item->lo.y,
+                        corner & 4 ? item->hi.z : item->lo.z};
+            glm::vec2 at = glm::vec2(shadow.viewProj * glm::vec4(p, 1));  // orthographic: w is 1
+            lo = glm::min(lo, at);
+            hi = glm::max(hi, at);
+        }
+    }
+    if (casters.empty()) return {};
+    // A texel's margin round the bounds, and never the border texels (DrawCasters).
+    auto texel = [](float ndc) { return (ndc * 0.5f + 0.5f) * static_cast<float>(kShadowMapSize); };
+    auto clamp = [](float t) { return static_cast<int>(std::clamp(t, 1.0f, static_cast<float>(kShadowMapSize - 1))); };
+    return {clamp(std::floor(texel(lo.x)) - 1), clamp(std::floor(texel(lo.y)) - 1), clamp(std::ceil(texel(hi.x)) + 1),
+            clamp(std::ceil(texel(hi.y)) + 1)};
+}
+
+void Renderer::DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters, TexelRect within,
+                           MeshBatch& batch) {
+    if (casters.empty() || within.empty()) return;
     // Nothing is drawn into the border texels: samples past the map's edge read them, lit.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
+    glScissor(within.x0, within.y0, within.x1 - within.x0, within.y1 - within.y0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -510,7 +589,22 @@ void Renderer::DrawCasters(const ShadowView& shadow, const std::vector<const Ite
     glUseProgram(m_depthProgram);
     SetMatrix(m_depthProgram, "u_lightViewProj", shadow.viewProj);
     GLint model = Uniform(m_depthProgram, "u_model");
+    // Depth needs only the positions, already in the world: one call for the lot.
+    batch.Clear();
     for (const Item* item : casters) {
+        if (item->shadowMesh->indexed) batch.Add(item->shadowMesh->source, item->model, glm::vec4(1), 0, false);
+    }
+    batch.Prepare();
+    if (batch.size() > 0) {
+        const glm::mat4 identity(1);
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(identity));
+        MeshBatch::Range range = batch.Span(0, batch.size() - 1);
+        batch.Bind();
+        glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<intptr_t>(range.first) * sizeof(uint32_t)));
+    }
+    for (const Item* item : casters) {
+        if (item->shadowMesh->indexed) continue;
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item->model));
         DrawMesh(*item->shadowMesh);
     }
@@ -527,34 +621,72 @@ void Renderer::DrawMesh(const GpuMesh& mesh) {
     }
 }
 
+void Renderer::SetCulling(bool on) {
+    if (m_culling == (on ? 1 : 0)) return;
+    m_culling = on ? 1 : 0;
+    if (on) {
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+}
+
 void Renderer::DrawItems(const std::vector<Item>& items) {
     GLuint program = 0;
-    GLint model = -1, normalMatrix = -1, colour = -1, emissive = -1, twoSided = -1;
-    for (const Item& item : items) {
+    const LitUniforms* uniforms = nullptr;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (item.batch == kMovingBatch) continue;  // DrawMovingBatch
+        SetCulling(!item.twoSided);
+        if (item.batch == kStillBatch) {
+            // The run of still pieces that follows (past moving ones), with the same faces
+            // culled: one call.
+            size_t last = i;
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                if (items[j].batch == kMovingBatch) continue;
+                if (items[j].batch != kStillBatch || items[j].twoSided != item.twoSided) break;
+                last = j;
+            }
+            program = m_batchProgram;
+            DrawBatch(*m_stillBatch, item.piece, items[last].piece);
+            i = last;
+            continue;
+        }
         // Only what is shaded as a view pays for its texture coordinates.
         GLuint wanted = item.viewShaded ? m_viewProgram : m_litProgram;
         if (wanted != program) {
             program = wanted;
+            uniforms = item.viewShaded ? &m_viewUniforms : &m_litUniforms;
             glUseProgram(program);
-            model = Uniform(program, "u_model");
-            normalMatrix = Uniform(program, "u_normalMatrix");
-            colour = Uniform(program, "u_colour");
-            emissive = Uniform(program, "u_emissive");
-            twoSided = Uniform(program, "u_twoSided");
-        }
-        if (item.twoSided) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
         }
         glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
-        glUniform4fv(colour, 1, glm::value_ptr(item.colour));
-        glUniform1f(emissive, item.emissive);
-        glUniform1i(twoSided, item.twoSided ? 1 : 0);
+        glUniformMatrix4fv(uniforms->model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(uniforms->normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+        glUniform4fv(uniforms->colour, 1, glm::value_ptr(item.colour));
+        glUniform1f(uniforms->emissive, item.emissive);
+        glUniform1i(uniforms->twoSided, item.twoSided ? 1 : 0);
         DrawMesh(*item.mesh);
     }
+}
+
+void Renderer::DrawMovingBatch() {
+    int pieces = m_movingBatch->size();
+    if (m_movingOneSided > 0) {
+        SetCulling(true);
+        DrawBatch(*m_movingBatch, 0, m_movingOneSided - 1);
+    }
+    if (pieces > m_movingOneSided) {
+        SetCulling(false);
+        DrawBatch(*m_movingBatch, m_movingOneSided, pieces - 1);
+    }
+}
+
+void Renderer::DrawBatch(const MeshBatch& batch, int first, int last) {
+    glUseProgram(m_batchProgram);
+    MeshBatch::Range range = batch.Span(first, last);
+    batch.Bind();
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<intptr_t>(range.first) * sizeof(uint32_t)));
 }
 
 void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* camera, int width, int height) {
@@ -585,11 +717,11 @@ void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* came
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DropUnusedDynamicMeshes();
-    if (!camera || !m_litProgram || !m_viewProgram) return;
+    if (!camera || !m_litProgram || !m_viewProgram || !m_batchProgram) return;
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_shadowMap);
-    for (GLuint program : {m_litProgram, m_viewProgram}) {
+    for (GLuint program : {m_litProgram, m_viewProgram, m_batchProgram}) {
         glUseProgram(program);
         SetMatrix(program, "u_viewProj", m_viewProj);
         SetMatrix(program, "u_lightViewProj", shadow.viewProj);
@@ -606,14 +738,18 @@ void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* came
         glUniform3fv(Uniform(program, "u_pointDir"), kMaxPointLights, glm::value_ptr(light.pointDir[0]));
         glUniform1i(Uniform(program, "u_shadowMap"), 0);
     }
+    glUseProgram(m_batchProgram);
+    glUniform4f(Uniform(m_batchProgram, "u_colour"), 1, 1, 1, 1);  // opaque
 
     // The view mirrors (see ViewFrom), so outward faces wind clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    m_culling = -1;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     DrawItems(m_opaque);
+    DrawMovingBatch();
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

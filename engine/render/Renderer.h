@@ -17,6 +17,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Gl.h"
+#include "engine/render/MeshBatch.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/Shapes.h"
 
@@ -60,6 +61,7 @@ private:
         bool indexed = false;
         bool viewShaded = false;  // shaded from its texture coordinates (MeshFilter.h)
         glm::vec3 lo{0}, hi{0};   // bounds of the vertices
+        MeshData source;          // shapes keep their vertices for the still batch
     };
     struct DynamicMesh {
         GpuMesh gpu;
@@ -77,8 +79,20 @@ private:
         bool still;        // has not moved for a while: casts into the shadow map's still layer
         float distance;    // from the camera, for sorting the translucent ones
         glm::vec3 lo, hi;  // bounds in the world
+        int batch = -1;    // kStillBatch, kMovingBatch, or -1: drawn alone
+        int piece = -1;    // in that batch
+    };
+    static constexpr int kStillBatch = 0, kMovingBatch = 1;
+    // Where a lit program takes what each mesh drawn alone passes.
+    struct LitUniforms {
+        GLint model = -1, normalMatrix = -1, colour = -1, emissive = -1, twoSided = -1;
     };
     struct Lighting;
+    // Texels of the shadow map, x0 y0 inclusive, x1 y1 exclusive; empty when x1 <= x0.
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
     struct Motion {
         uint64_t version = 0;
         glm::vec3 size{0};
@@ -102,17 +116,28 @@ private:
     Lighting GatherLights(const Scene& scene, const std::vector<Light*>& lights, const SceneLighting& settings) const;
     bool HeldStill(const MeshRenderer& renderer);
     void DrawShadows(const ShadowView& shadow);
-    void DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters);
+    void DrawCasters(const ShadowView& shadow, const std::vector<const Item*>& casters, TexelRect within,
+                     MeshBatch& batch);
+    TexelRect CoveredTexels(const ShadowView& shadow, const std::vector<const Item*>& casters) const;
     static void DrawMesh(const GpuMesh& mesh);
+    void BatchItems();
     void DrawItems(const std::vector<Item>& items);
+    void DrawMovingBatch();
+    void DrawBatch(const MeshBatch& batch, int first, int last);
+    void SetCulling(bool on);
     void DropUnusedDynamicMeshes();
 
-    GLuint m_litProgram = 0, m_viewProgram = 0, m_depthProgram = 0, m_lineProgram = 0;
+    GLuint m_litProgram = 0, m_viewProgram = 0, m_batchProgram = 0, m_depthProgram = 0, m_lineProgram = 0;
+    LitUniforms m_litUniforms, m_viewUniforms;
+    // Opaque still meshes, opaque moving ones (figures), and the shadow map's two layers.
+    std::unique_ptr<MeshBatch> m_stillBatch, m_movingBatch, m_stillShadows, m_movingShadows;
+    int m_movingOneSided = 0;  // the moving batch's one-sided pieces come first
+    int m_culling = -1;        // GL_CULL_FACE as last set: 0, 1, or -1 unknown
     GLuint m_shadowFbo = 0, m_shadowMap = 0;
     GLuint m_stillFbo = 0, m_stillDepth = 0;
     uint64_t m_stillKey = 0;
     bool m_stillValid = false;
-    bool m_mapIsStill = false;  // the map holds the still layer alone
+    TexelRect m_movingTexels;  // what the moving casters covered in the map last frame
     bool m_pushStill = false;
     std::vector<const Item*> m_stillCasters, m_movingCasters;
     std::unordered_map<uint64_t, Motion> m_motion;  // by object id
@@ -126,8 +151,9 @@ private:
     std::vector<Item> m_opaque, m_translucent;
     glm::vec3 m_boundsMin{0}, m_boundsMax{0};
     glm::mat4 m_viewProj{1};
-    float m_lightingCell = 2;  // metres, this frame
-    float m_ground = 0;        // the top of the lowest opaque surface, this frame
+    glm::vec3 m_sortEye{1e30f};  // where the opaque order is taken from
+    float m_lightingCell = 2;    // metres, this frame
+    float m_ground = 0;          // the top of the lowest opaque surface, this frame
     uint64_t m_frame = 0;
     int m_drawnObjects = 0;
 };

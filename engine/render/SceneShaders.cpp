@@ -7,6 +7,10 @@ const char* const kLitVertex = R"(#version 330 core
 const int kMaxPoints = 16;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
+#ifdef BATCHED
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in vec2 a_look;  // glow, two-sided
+#endif
 #ifdef VIEW_SHADED
 layout(location = 2) in vec2 a_uv;
 out vec2 v_uv;
@@ -37,12 +41,24 @@ void main() {
 #ifdef VIEW_SHADED
     v_uv = a_uv;
 #endif
+#ifdef BATCHED
+    // Already in the world, each vertex with its own look.
+    vec4 world = vec4(a_position, 1.0);
+    vec3 n = normalize(a_normal);
+    vec3 base = a_colour.rgb;
+    float emissive = a_look.x;
+    bool twoSided = a_look.y > 0.5;
+#else
     vec4 world = u_model * vec4(a_position, 1.0);
     vec3 n = normalize(u_normalMatrix * a_normal);
+    vec3 base = u_colour.rgb;
+    float emissive = u_emissive;
+    bool twoSided = u_twoSided == 1;
+#endif
     vec3 toEye = u_cameraPos - world.xyz;
     float eyeDistance = length(toEye);
     toEye /= max(eyeDistance, 1e-4);
-    if (u_twoSided == 1 && dot(n, toEye) < 0.0) n = -n;
+    if (twoSided && dot(n, toEye) < 0.0) n = -n;
 
     vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
     for (int i = 0; i < kMaxPoints; ++i) {
@@ -62,14 +78,13 @@ void main() {
         float diffuse = max((dot(n, l) + 0.3) / 1.3, 0.0);
         light += u_pointColour[i].rgb * diffuse * edge * edge * cone;
     }
-    vec3 base = u_colour.rgb;
     float sun = max(dot(n, u_towardsSun), 0.0);
     float shine = pow(max(dot(n, normalize(u_towardsSun + toEye)), 0.0), 32.0) * 0.15 * sun;
     vec3 sunlit = base * u_sunColour * sun + u_sunColour * shine;
 
     // Glow fades the lighting towards the plain colour, then adds to it; fog covers the lot.
-    float glow = clamp(u_emissive, 0.0, 1.0);
-    vec3 shaded = mix(base * light, base, glow) + base * max(u_emissive - 1.0, 0.0);
+    float glow = clamp(emissive, 0.0, 1.0);
+    vec3 shaded = mix(base * light, base, glow) + base * max(emissive - 1.0, 0.0);
     float fog = eyeDistance * u_fogDensity;
     float keep = exp(-fog * fog);
     v_shaded = mix(u_fogColour, shaded, keep);
@@ -141,10 +156,14 @@ out vec4 o_colour;
 void main() { o_colour = v_colour; }
 )";
 
-std::string ViewShaded(const char* source) {
+std::string WithDefine(const char* source, const char* name) {
     std::string text = source;
     size_t line = text.find('\n');
-    return text.insert(line == std::string::npos ? text.size() : line + 1, "#define VIEW_SHADED\n");
+    return text.insert(line == std::string::npos ? text.size() : line + 1, std::string("#define ") + name + "\n");
 }
+
+std::string ViewShaded(const char* source) { return WithDefine(source, "VIEW_SHADED"); }
+
+std::string Batched(const char* source) { return WithDefine(source, "BATCHED"); }
 
 }  // namespace engine::shaders

@@ -7,7 +7,7 @@
 // planes are cut into cells of a couple of metres (Shapes.h), so lamp light pools keep their
 // round falloff across big floors and walls. Meshes with texture coordinates use the lit
 // shaders built with VIEW_SHADED (MeshFilter.h says how they look), so the rest pay nothing
-// for them.
+// for them; still meshes merged into one buffer use them built with BATCHED.
 #pragma once
 
 #include <string>
@@ -23,5 +23,8 @@ extern const char* const kLineFragment;
 
 // The source with VIEW_SHADED defined after its #version line.
 std::string ViewShaded(const char* source);
+// The source with BATCHED defined: vertices already in the world, colour, glow and two-sided
+// from attributes (MeshBatch.h).
+std::string Batched(const char* source);
 
 }  // namespace engine::shaders

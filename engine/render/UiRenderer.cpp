@@ -42,7 +42,9 @@ in vec2 v_uv;
 in vec4 v_colour;
 uniform sampler2D u_texture;
 out vec4 o_colour;
-void main() { o_colour = v_colour * texture(u_texture, v_uv); }
+// The atlas holds coverage alone, in its one channel: white with that alpha. (WebGL 2 has no
+// texture swizzle to say so on the texture.)
+void main() { o_colour = v_colour * vec4(1.0, 1.0, 1.0, texture(u_texture, v_uv).r); }
 )";
 
 ImU32 Colour(glm::vec4 c) {
@@ -118,10 +120,6 @@ UiRenderer::UiRenderer() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(m_fontTexture)));
     // The driver holds its own copy; glyph metrics stay with the fonts.

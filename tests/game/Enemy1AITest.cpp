@@ -36,19 +36,12 @@ struct PhaseCase {
 };
 
 template <class Guard>
-class DistractableTest : public GuardScene {
+class DistractableTest : public PostedGuard {
 protected:
-    engine::GameObject* body = nullptr;
     Guard* guard = nullptr;
-    engine::Animator* anim = nullptr;
-    engine::NavMeshAgent* nav = nullptr;
-    engine::CapsuleCollider* capsule = nullptr;
     engine::Flowchart* clockChart = nullptr;
     engine::Flowchart* sound1Chart = nullptr;
     engine::Flowchart* sound2Chart = nullptr;
-    engine::Image* portrait = nullptr;
-    engine::Image* bar = nullptr;
-    engine::Image* black = nullptr;
 
     DistractableTest() {
         auto& post = Volume("Post", "startpos", kPost);
@@ -58,30 +51,15 @@ protected:
         clockChart = &Chart("ClockChart", "ClockInteracted");
         sound1Chart = &Chart("Sound1Chart", "Sound1Interacted");
         sound2Chart = &Chart("Sound2Chart", "Sound2Interacted");
-        portrait = &Picture("EnemyImage");
-        bar = &Picture("EnemyBluePortion");
-        black = &Picture("EnemyBlackImage");
-        bar->SetFillAmount(0);
-
-        body = &Object("Guard", kPost + glm::vec3(0, 0, 0.1f));
-        capsule = &Capsule(*body, 0.4f, 1.8f);
-        capsule->center = {0, 0.9f, 0};
-        anim = &body->AddComponent<engine::Animator>();
-        anim->controller = "guard";
-        nav = &body->AddComponent<engine::NavMeshAgent>();
-        guard = &body->AddComponent<Guard>();
+        guard = &PlaceGuard<Guard>(post.transform());
         guard->Distraction1 = &clock.transform();
         guard->Distraction2 = &sound.transform();
         guard->Distraction3 = &third.transform();
         guard->ClockFlowchart = clockChart;
         guard->Sound1Flowchart = sound1Chart;
         guard->Sound2Flowchart = sound2Chart;
-        guard->StartPos = &post.transform();
         guard->ClockFactor = 0.5f;
         guard->MusicFactor = 0.25f;
-        guard->EnemyImage = portrait;
-        guard->EnemyBluePortion = bar;
-        guard->EnemyBlackImage = black;
         guard->ClockWorkingTimer = 0.05f;  // ends on the third work step
         guard->SoundWorkingTimer = 0.07f;  // ends on the fourth
     }
@@ -92,11 +70,6 @@ protected:
         vars.values[variable] = true;
         chart.SetVariables(vars);
         return chart;
-    }
-    engine::Image& Picture(const std::string& name) {
-        auto& image = Object(name, {0, -20, 0}).template AddComponent<engine::Image>();
-        image.SetEnabled(false);
-        return image;
     }
     void Flags(bool one, bool two, bool three) {
         Guard::IsDistraction1 = one;

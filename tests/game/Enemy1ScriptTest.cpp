@@ -48,18 +48,11 @@ ClassRow Row() {
 }
 
 template <class Guard>
-class SingleDeviceTest : public GuardScene {
+class SingleDeviceTest : public PostedGuard {
 protected:
-    const ClassRow row = Row<Guard>();
-    engine::GameObject* body = nullptr;
     Guard* guard = nullptr;
-    engine::Animator* anim = nullptr;
-    engine::NavMeshAgent* nav = nullptr;
-    engine::CapsuleCollider* capsule = nullptr;
+    const ClassRow row = Row<Guard>();
     engine::Flowchart* chart = nullptr;  // holds all four variables, so a wrong clear shows
-    engine::Image* portrait = nullptr;
-    engine::Image* bar = nullptr;
-    engine::Image* black = nullptr;
 
     SingleDeviceTest() {
         Guard::IsDistraction1 = 0;
@@ -69,41 +62,21 @@ protected:
         Volume("Other", row.otherTag, kOtherDevice);
         chart = &Object("Chart", {0, -20, 0}).template AddComponent<engine::Flowchart>();
         SetAll(true);
-        portrait = &Picture("EnemyImage");
-        bar = &Picture("EnemyBluePortion");
-        black = &Picture("EnemyBlackImage");
-        bar->SetFillAmount(0);
-
-        body = &Object("Guard", kPost + glm::vec3(0, 0, 0.1f));
-        capsule = &Capsule(*body, 0.4f, 1.8f);
-        capsule->center = {0, 0.9f, 0};
-        anim = &body->AddComponent<engine::Animator>();
-        anim->controller = "guard";
-        nav = &body->AddComponent<engine::NavMeshAgent>();
-        guard = &body->AddComponent<Guard>();
+        guard = &PlaceGuard<Guard>(post.transform());
         guard->Distraction1 = &device.transform();
         guard->ClockFlowchart = chart;
         guard->Sound1Flowchart = chart;
-        guard->StartPos = &post.transform();
         // Both kinds set alike, so a class that read the other's would still end on time.
         guard->ClockFactor = 0.5f;
         guard->MusicFactor = 0.5f;
         guard->ClockWorkingTimer = 0.05f;  // ends on the third work step
         guard->SoundWorkingTimer = 0.05f;
-        guard->EnemyImage = portrait;
-        guard->EnemyBluePortion = bar;
-        guard->EnemyBlackImage = black;
     }
     ~SingleDeviceTest() override {
         Guard::IsDistraction1 = 0;
         Enemy1Script::IsDistraction2 = 0;
     }
 
-    engine::Image& Picture(const std::string& name) {
-        auto& image = Object(name, {0, -20, 0}).template AddComponent<engine::Image>();
-        image.SetEnabled(false);
-        return image;
-    }
     void SetAll(bool value) {
         engine::FlowVariables vars;
         for (const char* v : kVariables) vars.values[v] = value;

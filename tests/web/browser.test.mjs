@@ -76,7 +76,8 @@ async function openPage({ width, height, scale = 1 }) {
   page.on("pageerror", (e) => problems.push(e.stack || String(e)));
   page.on("console", (m) => {
     said.push(m.text());
-    if (/error|abort/i.test(m.text())) problems.push(m.text());
+    // WebGL names a call it refused with its GL error ("WebGL: INVALID_ENUM: ..."), not "error".
+    if (/error|abort|WebGL: INVALID/i.test(m.text())) problems.push(m.text());
   });
   page.said = said;
   await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true });
@@ -84,8 +85,8 @@ async function openPage({ width, height, scale = 1 }) {
   return page;
 }
 
-async function load(page) {
-  await page.goto(url, { waitUntil: "load", timeout: kLoadMs });
+async function load(page, address = url) {
+  await page.goto(address, { waitUntil: "load", timeout: kLoadMs });
   try {
     await page.waitForFunction(() => window.tiptoe.firstFrameMs !== null || window.tiptoe.error !== null,
                                { timeout: kLoadMs, polling: 100 });
@@ -170,6 +171,43 @@ async function tapReference(page, point) {
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 const measurements = {};
 
+// Selects the thief (her coloured portrait says she is) and taps where she should go. On a
+// busy machine a quick tap can reach the game late, as a hold that selects and deselects her,
+// so each step is tried again a few times; she must still end up there.
+async function walkThief(page, target, reach, what) {
+  const selected = async () => (await query(page, { object: "PlayerFace1" })).object?.active === true;
+  for (let attempt = 1; ; ++attempt) {
+    if (!(await selected())) await tapObject(page, "Player");
+    if (await selected()) {
+      await tapWorld(page, target);
+      try {
+        return await waitFor(page, what, (a) => distance(a.object.position, target) < reach, { object: "Player" },
+                             attempt < 4 ? 20_000 : kSceneMs);
+      } catch (e) {
+        if (attempt >= 4) throw e;
+      }
+    }
+    assert.ok(attempt < 4, `the thief was not selected after ${attempt} taps`);
+  }
+}
+
+// Frames a second in the scene, over five seconds of the engine's own frame count.
+async function frameRate(page) {
+  const f0 = await query(page, {});
+  const t0 = Date.now();
+  await new Promise((r) => setTimeout(r, 5000));
+  const f1 = await query(page, {});
+  return Math.round((f1.frame - f0.frame) * 10000 / (Date.now() - t0)) / 10;
+}
+
+// The page as the player sees it, kept as an artefact: a real picture has many colours.
+async function keepPicture(page, name) {
+  const picture = await page.screenshot({ type: "png" });
+  writeFileSync(join(artefacts, `${name}.png`), picture);
+  const colours = countColours(picture);
+  assert.ok(colours >= 200, `the ${name} picture has only ${colours} colours`);
+}
+
 test("a new player is led into the tutorial, goes back to the menu, walks the thief in level 1, and keeps the level after a reload", async () => {
   const page = await openPage({ width: 1280, height: 720 });
   measurements.firstFrameMs = Math.round(await load(page));
@@ -188,24 +226,12 @@ test("a new player is led into the tutorial, goes back to the menu, walks the th
   await frames(page, 5);
 
   const start = (await waitFor(page, "the thief", (a) => a.object?.position, { object: "Player" })).object.position;
-  await tapObject(page, "Player");
   const target = [-8.6, 0, 4];
-  await tapWorld(page, target);
-  const walked = await waitFor(page, "the thief to walk to the tapped point",
-                               (a) => distance(a.object.position, target) < 0.5, { object: "Player" });
+  const walked = await walkThief(page, target, 0.5, "the thief to walk to the tapped point");
   assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
 
-  // Frame rate in the level, measured on the engine's own frame count.
-  const f0 = await query(page, {});
-  const t0 = Date.now();
-  await new Promise((r) => setTimeout(r, 5000));
-  const f1 = await query(page, {});
-  measurements.levelFps = Math.round((f1.frame - f0.frame) * 10000 / (Date.now() - t0)) / 10;
-
-  const picture = await page.screenshot({ type: "png" });
-  writeFileSync(join(artefacts, "level1.png"), picture);
-  const colours = countColours(picture);
-  assert.ok(colours >= 200, `the level 1 picture has only ${colours} colours`);
+  measurements.levelFps = await frameRate(page);
+  await keepPicture(page, "level1");
 
   // Between walks a finger looks around: let go of the thief, drag the ground to the right and
   // the view pans to the left; two fingers turning turn it; the next walk brings it back.
@@ -247,6 +273,21 @@ test("a new player is led into the tutorial, goes back to the menu, walks the th
   await page.close();
 });
 
+test("level 2 opened by its link: the thief walks with touch, and the level draws", async () => {
+  const page = await openPage({ width: 1280, height: 720 });
+  await load(page, url + "?scene=Level2");
+  await waitFor(page, "level 2", (a) => a.scene === "Level2");
+  await frames(page, 5);
+  const start = (await waitFor(page, "the thief", (a) => a.object?.position, { object: "Player" })).object.position;
+  const target = [-12.5, 0, 2.0];
+  const walked = await walkThief(page, target, 0.7, "the thief to walk up the start room");
+  assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
+  measurements.level2Fps = await frameRate(page);
+  await keepPicture(page, "level2");
+  assert.deepEqual(page.problems, [], "the page reported errors");
+  await page.close();
+});
+
 test("a phone's screen: device pixels, and a turn to landscape resizes the game", async () => {
   const page = await openPage({ width: 360, height: 640, scale: 2 });
   await load(page);
@@ -273,6 +314,6 @@ after(() => {
   };
   report.gzipTotal = Object.values(report.gzipBytes).reduce((a, b) => a + b, 0);
   writeFileSync(join(artefacts, "measurements.json"), JSON.stringify(report, null, 1) + "\n");
-  console.log(`web: first frame ${report.firstFrameMs} ms, level 1 ${report.levelFps} fps, ` +
+  console.log(`web: first frame ${report.firstFrameMs} ms, level 1 ${report.levelFps} fps, level 2 ${report.level2Fps} fps, ` +
               `page ${(report.gzipTotal / 1e6).toFixed(2)} MB compressed`);
 });

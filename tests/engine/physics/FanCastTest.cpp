@@ -164,6 +164,48 @@ TEST_F(FanCastTest, LinesFromOnePointAnswerAsLoneLinecasts) {
     EXPECT_GT(hits, 100);
 }
 
+// Short casts find their targets by cells of the ground plan, long ones walk the tree: over a
+// wide scene (walls across many cells, things far out past where cells are kept, things that
+// moved from cell to cell) a short ray must meet exactly what a long one meets within its reach.
+TEST_F(FanCastTest, ShortCastsSeeWhatLongCastsSee) {
+    rng.seed(11);
+    Box("Floor", {0, -0.5f, 0}, {600, 1, 600});
+    Box("LongWall", {0, 1, 0}, {300, 2, 1});
+    Box("FarPost", {30000, 0, 0}, {2, 2, 2});
+    Sphere("FarBall", {-30000, 0, 30002}, 1);
+    for (int i = 0; i < 160; ++i) {
+        const glm::vec3 at = Point(120);
+        if (i % 2) Capsule("Walker" + std::to_string(i), at, 0.4f, 1.8f);
+        else Box("Crate" + std::to_string(i), at, {Uniform(0.3f, 12), Uniform(0.3f, 2), Uniform(0.3f, 12)});
+    }
+    Frame();
+    // Half of them walk off to other cells, some a long way.
+    for (auto& object : scene.objects()) {
+        if (object->name.rfind("Walker", 0) != 0 || Uniform(0, 1) < 0.5f) continue;
+        object->transform().SetPosition(object->transform().position() + Point(Uniform(0, 1) < 0.5f ? 3 : 40));
+    }
+    Frame();
+    const glm::vec3 far[] = {{30000, 0, 4}, {-30000, 0, 30006}};
+    int hitCount = 0;
+    for (int i = 0; i < 600; ++i) {
+        SCOPED_TRACE("cast " + std::to_string(i));
+        const glm::vec3 origin = i < 20 ? far[i % 2] : Point(120);
+        glm::vec3 direction = Point(1) - glm::vec3(0, 1, 0);
+        if (i < 20) direction = {0, 0, -1};  // at the far post or ball, 3 m off
+        const float reach = Uniform(1, 15);
+        RaycastHit shortHit, longHit;
+        const bool shortHits = Physics::Raycast(origin, direction, reach, shortHit);
+        const bool longHits = Physics::Raycast(origin, direction, 1000, longHit) && longHit.distance <= reach;
+        ASSERT_EQ(shortHits, longHits);
+        if (!shortHits) continue;
+        ++hitCount;
+        EXPECT_EQ(shortHit.collider, longHit.collider);
+        EXPECT_TRUE(SameBits(shortHit.distance, longHit.distance));
+        EXPECT_TRUE(SameBits(shortHit.normal, longHit.normal));
+    }
+    EXPECT_GT(hitCount, 200);
+}
+
 TEST_F(FanCastTest, FanSeesChangesMadeSinceTheLastCast) {
     auto& wall = Box("Wall", {0, 0, 5}, {2, 2, 1});
     Frame();

@@ -53,6 +53,38 @@ TEST_F(TriggerTest, EnterStayEachStepThenExitForBothSides) {
     EXPECT_EQ(Step(), Lines{});
 }
 
+// On its first stay with the crate, gives another object a journal writer.
+class GivesListener : public engine::Behaviour {
+public:
+    engine::GameObject* to = nullptr;
+    std::vector<std::string>* journal = nullptr;
+
+protected:
+    void OnTriggerStay(engine::Collider& other) override {
+        if (!to || other.gameObject().name != "Crate") return;
+        to->AddComponent<TriggerLog>().journal = journal;
+        to = nullptr;
+    }
+};
+
+// Objects none of whose behaviours hears a callback are skipped once known; a listener added
+// later, between steps or by another object's callback in the step, hears at once.
+TEST_F(TriggerTest, ListenerAddedToAQuietPairHearsAtOnce) {
+    auto& pad = Box("Pad", {0, 0, 0}, {2, 2, 2}, true);
+    auto& crate = Box("Crate", {0.5f, 0, 0}, {1, 1, 1});
+    auto& rock = Box("Rock", {-0.5f, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(Step(), Lines{});
+    EXPECT_EQ(Step(), Lines{});
+    Listen(crate);
+    EXPECT_EQ(Step(), Lines{"Crate Stay:Pad"});
+    // The pad's pair with the crate is told before its pair with the rock.
+    auto& giver = pad.gameObject().AddComponent<GivesListener>();
+    giver.to = &rock.gameObject();
+    giver.journal = &journal;
+    EXPECT_EQ(Step(), (Lines{"Crate Stay:Pad", "Rock Stay:Pad"}));
+    EXPECT_EQ(Step(), (Lines{"Crate Stay:Pad", "Rock Stay:Pad"}));
+}
+
 TEST_F(TriggerTest, BoundsTouchingIsNotEnough) {
     // A sphere in the corner of a box's bounds: the bounds overlap, the shapes do not.
     auto& post = Box("Post", {0, 0, 0}, {2, 2, 2}, true);

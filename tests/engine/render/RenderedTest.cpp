@@ -221,6 +221,48 @@ TEST_F(RenderedTest, ShadowsFollowWhatMovesWhileStillCastersKeepTheirs) {
     }
 }
 
+TEST_F(RenderedTest, StillMeshesMergedLookAsTheyDidDrawnAlone) {
+    scene->SetSettings(Json::parse(
+        R"({"ambient": [0.3, 0.3, 0.3], "sun": {"direction": [0.4, -1, 0.6], "intensity": 1}, "fog": {"density": 0.01}})"));
+    Ground({0.7f, 0.7f, 0.6f, 1});
+    // Every shape, turned and stretched, one-sided and two-sided, one glowing, lit by a lamp.
+    auto& turned = Mesh("Turned", "box", {-3, 0.6f, 1}, {2.5f, 0.6f, 0.8f}, {0.9f, 0.2f, 0.1f, 1});
+    turned.transform().SetEulerAngles({0, 35, 20});
+    Mesh("Ball", "sphere", {2.5f, 0.8f, -1}, {1.6f, 1.0f, 1.2f}, {0.1f, 0.3f, 0.9f, 1});
+    auto& post = Mesh("Post", "cylinder", {0, 1, 3}, {0.6f, 2, 0.6f}, {0.2f, 0.8f, 0.3f, 1});
+    post.emissive = 0.6f;
+    Mesh("Pill", "capsule", {4, 1, 3}, {0.8f, 1, 0.8f}, {0.8f, 0.8f, 0.1f, 1});
+    Mesh("Sheet", "plane", {-1, 0.05f, -3}, {3, 1, 2}, {0.6f, 0.1f, 0.7f, 1});
+    auto& lamp = Object("Lamp", {1, 1.5f, 0}).AddComponent<engine::Light>();
+    lamp.kind = "point";
+    lamp.range = 4;
+    lamp.intensity = 1.2f;
+
+    ASSERT_NO_FATAL_FAILURE(Shoot());  // nothing has held still yet: each drawn alone
+    std::vector<uint8_t> alone = pixels;
+    for (int i = 0; i < 40; ++i) ASSERT_NO_FATAL_FAILURE(Shoot());
+    int differing = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(int(pixels[i + c]) - int(alone[i + c])) > 6) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    // Rounding may tip a pixel on an edge; a wrong transform, normal or look shows in thousands.
+    EXPECT_LT(differing, kW * kH / 2000) << differing << " pixels changed once the meshes held still";
+
+    // A still mesh that changes its look or its place is drawn so at once.
+    post.color = {0.9f, 0.1f, 0.9f, 1};
+    turned.transform().SetPosition({-3, 0.6f, -6});
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    Rgb recoloured = Seen({0, 2, 3});
+    EXPECT_GT(recoloured.r, recoloured.g + 60) << recoloured;
+    EXPECT_FALSE(Dominant(Seen({-3, 1.2f, 1}), 0)) << "the box left " << Seen({-3, 1.2f, 1});
+    EXPECT_TRUE(Dominant(Seen({-3, 1.2f, -6}), 0)) << "the box reached " << Seen({-3, 1.2f, -6});
+}
+
 TEST_F(RenderedTest, PointLightsLightTheirSurroundingsUntilDeactivated) {
     scene->SetSettings(Json::parse(R"({"background": [0, 0, 0], "ambient": [0, 0, 0], "sun": {"intensity": 0}})"));
     Ground({0.8f, 0.8f, 0.8f, 1});
