@@ -2,6 +2,7 @@
 #include "engine/flow/FlowBlock.h"
 
 #include <set>
+#include <utility>
 
 #include "engine/ui/Image.h"
 
@@ -94,12 +95,15 @@ void ReadMenu(FlowCommand& command, const Json& args, const std::string& where) 
         throw FieldError(where + ": \"options\": wanted a list of {text, block}");
     }
     const Json& options = args["options"];
+    bool cancel = false;
     for (size_t i = 0; i < options.size(); ++i) {
         std::string at = where + ", option " + std::to_string(i + 1);
         if (!options[i].is_object())
             throw FieldError(at + ": " + FieldError::Wanted("{text, block}", options[i]).what());
         Args o(options[i], at);
-        command.options.push_back({o.String("text"), o.String("block")});
+        command.options.push_back({o.String("text"), o.String("block"), o.Bool("cancel", false)});
+        if (command.options.back().cancel && std::exchange(cancel, true))
+            throw FieldError(at + ": \"cancel\": a second option marked cancel");
     }
 }
 

@@ -8,7 +8,8 @@
 // a block without "on" runs only when a jump or a menu option leads to it.
 // Each command is an object with one key, the command's name:
 //   say {who?, text, portrait?}      a line in the dialogue box; waits for Continue
-//   menu {who?, text?, options: [{text, block}]}  waits for a choice, then jumps to its block
+//   menu {who?, text?, options: [{text, block, cancel?}]}  waits for a choice, then jumps to its
+//                 block; the back key picks the one option marked cancel, if there is one
 //   call {target?, operation, arg?}  "Class.Operation" on the target (default: own object)
 //   set {var, value}                 if {var, equals?, then?: [...], else?: [...]}
 //   wait {seconds}                   scaled game time
@@ -44,6 +45,7 @@ enum class FlowCommandKind { Say, Menu, Call, Set, If, Wait, Activate, Enable, P
 struct FlowMenuOption {
     std::string text;
     std::string block;
+    bool cancel = false;  // the back key's answer
 };
 
 // One command; each kind reads only its own fields.

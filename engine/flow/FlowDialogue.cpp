@@ -74,6 +74,12 @@ void FlowDialogue::Choose(const std::string& option) {
     Hide();
 }
 
+bool FlowDialogue::Cancel() {
+    if (m_ticket == 0 || m_optionCount == 0 || m_cancel == 0) return false;
+    Choose(std::to_string(m_cancel));
+    return true;
+}
+
 FlowDialogue& FlowDialogue::Create(Scene& scene) {
     GameObject& root = scene.CreateObject("FlowDialogue");
     root.AddComponent<Canvas>().sortOrder = kSortOrder;
@@ -113,13 +119,15 @@ FlowDialogue& FlowDialogue::Create(Scene& scene) {
 uint64_t FlowDialogue::ShowLine(const std::string& who, const std::string& text, const std::string& portrait) {
     if (m_ticket != 0) return 0;
     ShowOptions({});
+    m_cancel = 0;
     return Open(who, text, portrait);
 }
 
 uint64_t FlowDialogue::ShowMenu(const std::string& who, const std::string& text,
-                                const std::vector<std::string>& options) {
+                                const std::vector<std::string>& options, size_t cancel) {
     if (m_ticket != 0) return 0;
     ShowOptions(options);
+    m_cancel = cancel <= options.size() ? cancel : 0;
     return Open(who, text, "");
 }
 
@@ -176,6 +184,7 @@ void FlowDialogue::ShowOptions(const std::vector<std::string>& options) {
 void FlowDialogue::Hide() {
     m_ticket = 0;
     m_optionCount = 0;
+    m_cancel = 0;
     m_panel->SetActive(false);
 }
 

@@ -23,6 +23,8 @@ public:
     void Continue();
     // "1".."N": the option of the menu shown; anything else is ignored.
     void Choose(const std::string& option);
+    // The back key: picks the menu's cancel option; false when no menu with one is shown.
+    bool Cancel();
 
     // Builds the box, hidden, on a new object of the scene.
     static FlowDialogue& Create(Scene& scene);
@@ -30,7 +32,9 @@ public:
     // Engine side, for the flowcharts' say and menu. Show returns a ticket, 0 while the box
     // is taken; portrait "" picks "face-<who>" when there is such a sprite.
     uint64_t ShowLine(const std::string& who, const std::string& text, const std::string& portrait);
-    uint64_t ShowMenu(const std::string& who, const std::string& text, const std::vector<std::string>& options);
+    // cancel: the option (1..N) the back key picks, 0 for none.
+    uint64_t ShowMenu(const std::string& who, const std::string& text, const std::vector<std::string>& options,
+                      size_t cancel = 0);
     // True once the box shown for ticket was answered: choice is the option's index, 0 for a line.
     bool TakeAnswer(uint64_t ticket, size_t& choice);
     // The box no longer shows this ticket, answered or not.
@@ -53,6 +57,7 @@ private:
     Text* m_text = nullptr;
     std::vector<GameObject*> m_options;
     size_t m_optionCount = 0;  // 0 while a line is shown
+    size_t m_cancel = 0;       // the back key's option, 0 for none
     uint64_t m_ticket = 0;     // the box shown; 0 when hidden
     uint64_t m_lastTicket = 0;
     uint64_t m_answered = 0;

@@ -208,8 +208,12 @@ void FlowRunner::Ask(Execution& e) {
         e.ticket = dialogue->ShowLine(c.who, c.text, c.portrait);
     } else {
         std::vector<std::string> texts;
-        for (auto& option : c.options) texts.push_back(option.text);
-        e.ticket = dialogue->ShowMenu(c.who, c.text, texts);
+        size_t cancel = 0;
+        for (auto& option : c.options) {
+            texts.push_back(option.text);
+            if (option.cancel) cancel = texts.size();
+        }
+        e.ticket = dialogue->ShowMenu(c.who, c.text, texts, cancel);
     }
     if (e.ticket != 0) e.waiting = Waiting::Answer;
 }

@@ -42,6 +42,7 @@ void FlowSystem::SceneEnding(Scene&) {
     m_dialogueId = 0;
     m_messages.clear();
     m_entered.clear();
+    m_rings.Clear();
 }
 
 void FlowSystem::Send(std::string message) { m_messages.push_back(std::move(message)); }
@@ -79,8 +80,9 @@ void FlowSystem::Step(Scene& scene) {
     // Objects a block creates wait for the next step; destroyed ones leave at the frame's end.
     const std::vector<Flowchart*>& flowcharts = Flowcharts(scene);
     FlowEvents events;
-    events.tapped = TappedObject();
+    events.tapped = TappedObject(flowcharts);
     events.player = FindPlayer(scene);
+    m_rings.Step(scene, flowcharts, events.player, events.tapped);
     events.entered = std::exchange(m_entered, {});
     events.keys = true;
 
@@ -104,14 +106,39 @@ void FlowSystem::Step(Scene& scene) {
     }
 }
 
-GameObject* FlowSystem::TappedObject() const {
+GameObject* FlowSystem::TapTargetAt(Scene& scene, glm::vec2 windowPixels) {
+    return TapTarget(Flowcharts(scene), windowPixels);
+}
+
+GameObject* FlowSystem::TappedObject(const std::vector<Flowchart*>& flowcharts) const {
     if (!Input::GetMouseButtonDown(0) || Input::pointerConsumedByUi()) return nullptr;
+    return TapTarget(flowcharts, Input::mousePosition());
+}
+
+// A press that hits no tapped block's object may still land on one near it (FlowReach.h).
+GameObject* FlowSystem::TapTarget(const std::vector<Flowchart*>& flowcharts, glm::vec2 windowPixels) const {
     Camera* camera = Camera::main();
     if (!camera) return nullptr;
-    Ray ray = camera->ScreenPointToRay(Input::mousePosition());
+    Ray ray = camera->ScreenPointToRay(windowPixels);
     RaycastHit hit;
-    if (!Physics::Raycast(ray.origin, ray.direction, kTapDistance, hit)) return nullptr;
-    return &hit.gameObject();
+    GameObject* hitObject = nullptr;
+    if (Physics::Raycast(ray.origin, ray.direction, kTapDistance, hit)) hitObject = &hit.gameObject();
+    bool onTarget = false;
+    for (auto* flowchart : flowcharts) {
+        for (const auto& block : flowchart->blocks()) {
+            if (!hitObject || block.on.event != FlowEvent::Tapped) continue;
+            GameObject* object = FindObjectById(flowchart->gameObject().scene(), block.on.objectId);
+            onTarget = onTarget || (object && (hitObject == object || hitObject->IsDescendantOf(*object)));
+        }
+    }
+    if (onTarget) return hitObject;
+    // A press on the player is hers (selecting her), even right beside a device.
+    const std::string& playerTag = ContentRules::Game().playerTag;
+    for (GameObject* at = hitObject; at && !playerTag.empty(); at = at->parent()) {
+        if (at->CompareTag(playerTag)) return hitObject;
+    }
+    if (GameObject* near = WidenedTapTarget(flowcharts, *camera, windowPixels)) return near;
+    return hitObject;
 }
 
 GameObject* FlowSystem::FindPlayer(Scene& scene) const {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Subsystem.h"
+#include "engine/flow/FlowReach.h"
 
 namespace engine {
 
@@ -35,9 +36,15 @@ public:
     FlowDialogue& dialogue();
     // Null until a block showed the box in this scene.
     FlowDialogue* existingDialogue() const;
+    // What a press at this point of the window taps for the flowcharts: the object its ray hits,
+    // or the tapped block's object it lands close beside; null when the ray hits nothing.
+    GameObject* TapTargetAt(Scene& scene, glm::vec2 windowPixels);
+    // The reach rings round the objects of tapped blocks with a range.
+    const FlowReachRings& reachRings() const { return m_rings; }
 
 private:
-    GameObject* TappedObject() const;
+    GameObject* TappedObject(const std::vector<Flowchart*>& flowcharts) const;
+    GameObject* TapTarget(const std::vector<Flowchart*>& flowcharts, glm::vec2 windowPixels) const;
     GameObject* FindPlayer(Scene& scene) const;
     void Step(Scene& scene);
 
@@ -51,6 +58,7 @@ private:
     uint64_t m_dialogueId = 0;
     std::vector<std::string> m_messages;
     std::vector<uint64_t> m_entered;
+    FlowReachRings m_rings;
 };
 
 // Put by flowcharts on the objects their playerEnters blocks name: tells the flow system when

@@ -4,8 +4,9 @@
 //   start         the flowchart's object becomes active (scene start included) with the
 //                 component enabled: dialogues begin by activating their flowchart object;
 //   tapped        a pointer press, not taken by a UI button, whose ray from the main camera hits
-//                 a collider of the object (or of one of its children), optionally only while
-//                 the player (the object tagged as ContentRules.h says) is within range of it;
+//                 a collider of the object (or of one of its children), or lands close beside it
+//                 (FlowReach.h), optionally only while the player (the object tagged as
+//                 ContentRules.h says) is within range of it; a range shows as a ring round it;
 //   playerEnters  the player enters a trigger volume on the object (a hidden
 //                 FlowTriggerWatch on that object listens for it);
 //   message       a named message sent by a block, heard by every flowchart of the scene;

@@ -171,11 +171,13 @@ void NavigationWorld::MakeCrowd(int capacity) {
     }
     m_crowdCapacity = capacity;
     m_crowd->getEditableFilter(0)->setIncludeFlags(NavMesh::kWalkFlag);
+    // Fine velocity sampling: a coarse one settles on standing still at a doorway's corner while
+    // another agent stands a few metres beyond it.
     dtObstacleAvoidanceParams avoidance = *m_crowd->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;
-    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveDivs = 7;
     avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 2;
+    avoidance.adaptiveDepth = 5;
     m_crowd->setObstacleAvoidanceParams(0, &avoidance);
     for (auto* agent : m_agents) Join(*agent);
 }

@@ -7,12 +7,19 @@
 
 namespace engine {
 class Animator;
+class GameObject;
 class Image;
 class Transform;
 }  // namespace engine
 
 class InteractionScript : public engine::Behaviour {
 public:
+    // Played once when an interaction ends.
+    static constexpr const char* kDoneClip = "done";
+    // The bar over her head while she works, at the scene's root: "WorkBar", its fill "WorkBarFill".
+    static constexpr float kWorkBarHeight = 2.3f;
+    static constexpr float kWorkBarLength = 1.1f;
+
     void ClockInteractionStarted();
     void Music1InteractionStarted();
     void Music2InteractionStarted();
@@ -40,6 +47,11 @@ private:
     engine::Transform* SoundSytem2Transform = nullptr;
     engine::Transform* SoundSytem3Transform = nullptr;
 
+    engine::GameObject* m_workBar = nullptr;  // built in Start
+    engine::GameObject* m_workFill = nullptr;
+
+    void BuildWorkBar();
+    void ShowWorkBar(bool operating, float fill);
     void BeginInteraction(engine::Transform* device, const char* deviceName, bool& flag);
     void EndInteraction(bool& flag);
     void SetTapToMoveEnabled(bool enabled);

@@ -7,6 +7,8 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/flow/FlowDialogue.h"
+#include "engine/flow/FlowSystem.h"
 #include "engine/input/Input.h"
 #include "game/shell/SceneCatalogue.h"
 
@@ -106,16 +108,23 @@ void SceneScript::Update() {
     if (engine::Input::GetKeyDown("back")) GoBack();
 }
 
-// The back key closes the info pages first; in a level it pauses, and again resumes. A
-// scene's own back-key component (goBack, GOTOInit) still does its part as well.
+// The back key closes the info pages first; the pause page, drawn above any dialogue, it
+// resumes; a dialogue's choice that can be cancelled it cancels; otherwise, in a level, it
+// pauses. A scene's own back-key component (goBack, GOTOInit) still does its part as well.
 void SceneScript::GoBack() {
     if (InfoCanvas && InfoCanvas->activeSelf()) {
         CloseInfo();
         return;
     }
-    if (!PausedCanvas || !shell::CurrentLevel()) return;
-    if (PausedCanvas->activeSelf()) ResumePressed();
-    else PausePressed();
+    const bool paused = PausedCanvas && PausedCanvas->activeSelf();
+    if (paused) {
+        if (shell::CurrentLevel()) ResumePressed();
+        return;
+    }
+    engine::FlowSystem* flow = engine::FlowSystem::Current();
+    engine::FlowDialogue* dialogue = flow ? flow->existingDialogue() : nullptr;
+    if (dialogue && dialogue->Cancel()) return;
+    if (PausedCanvas && shell::CurrentLevel()) PausePressed();
 }
 
 void SceneScript::Ting() { engine::Require(aud, "aud").PlayOneShot(TingSound); }

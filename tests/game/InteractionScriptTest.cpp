@@ -1,9 +1,16 @@
 // InteractionScript: facing the device, the action flags, the bar's rates and tap-to-move.
 #include "game/player/InteractionScript.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
+
 #include "engine/ui/Image.h"
+#include "engine/view/Camera.h"
+#include "engine/view/MeshRenderer.h"
 #include "fixtures/game/player/PlayerScene.h"
 
 namespace {
@@ -143,9 +150,51 @@ TEST_F(InteractionScriptTest, IdleReenablesTapToMoveEveryFrame) {
     }
 }
 
+// The bar over her head follows the HUD's bar while she works, and is gone when she is done.
+TEST_F(InteractionScriptTest, WorkBarOverHerHeadFillsWhileSheWorks) {
+    engine::GameObject* workBar = level.scene.Find("WorkBar");
+    engine::GameObject* fill = level.scene.Find("WorkBarFill");
+    engine::Camera::main()->transform().SetEulerAngles({35, 40, 0});  // the view turned a little
+    ASSERT_TRUE(workBar && fill);
+    EXPECT_FALSE(workBar->activeInHierarchy()) << "hidden while idle";
+    script->ClockInteractionStarted();
+    level.Frames(60);  // a second at the clock's 0.25 a second
+    ASSERT_TRUE(workBar->activeInHierarchy());
+    const glm::vec3 head = player->transform().position() + glm::vec3(0, InteractionScript::kWorkBarHeight, 0);
+    EXPECT_LT(glm::distance(workBar->transform().position(), head), 1e-3f);
+    auto* renderer = fill->GetComponent<engine::MeshRenderer>();
+    EXPECT_NEAR(renderer->size.x / InteractionScript::kWorkBarLength, bar->fillAmount(), 1e-4f);
+    EXPECT_NEAR(bar->fillAmount(), 0.25f, 0.02f);
+    // The fill starts at the bar's left end, as seen by the camera.
+    const glm::vec3 right = engine::Camera::main()->transform().right();
+    const glm::vec3 leftEnd = workBar->transform().position() - right * (InteractionScript::kWorkBarLength / 2);
+    const glm::vec3 fillLeft = fill->transform().position() - right * (renderer->size.x / 2);
+    EXPECT_LT(glm::distance(leftEnd, fillLeft), 1e-3f);
+
+    script->ClockInteractionEnded();
+    level.Frame();
+    EXPECT_FALSE(workBar->activeInHierarchy());
+}
+
+TEST_F(InteractionScriptTest, EndOfTheWorkChimesOnce) {
+    std::vector<std::string> played;
+    engine::Audio::SetPlayListener([&](const std::string& clip, bool) { played.push_back(clip); });
+    script->Music2InteractionStarted();
+    level.Frame();
+    EXPECT_TRUE(played.empty()) << "no chime while she works";
+    script->Music1InteractionEnded();
+    script->Music1InteractionEnded();
+    engine::Audio::SetPlayListener(nullptr);
+    EXPECT_EQ(played, std::vector<std::string>{InteractionScript::kDoneClip}) << "one chime, at the end";
+}
+
 TEST_F(InteractionScriptTest, EndWithoutStartOnlyClearsTheAction) {
+    std::vector<std::string> played;
+    engine::Audio::SetPlayListener([&](const std::string& clip, bool) { played.push_back(clip); });
     animator->SetBool("CanAction", true);
     script->Music3InteractionEnded();
+    engine::Audio::SetPlayListener(nullptr);
+    EXPECT_TRUE(played.empty()) << "nothing was done, so nothing chimes";
     EXPECT_FALSE(animator->GetBool("CanAction"));
     EXPECT_FALSE(Flag("HasMusicInteracted"));
     level.Frame();

@@ -4,6 +4,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/flow/FlowDialogue.h"
+#include "engine/flow/FlowSystem.h"
 #include "fixtures/game/shell/ShellFixture.h"
 #include "game/shell/SceneScript.h"
 
@@ -164,6 +166,27 @@ TEST_F(SceneScriptTest, PauseAndInfoFreezeTimeAndResumeSetsFullSpeed) {
     Call("PausePressed");
     Call("ResumePressed");
     EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+// Back goes to what is on top: the pause page above a dialogue, then the dialogue's choice that
+// can be cancelled; a choice that cannot be cancelled stays while back pauses.
+TEST_F(SceneScriptTest, BackKeyCancelsADialogueChoiceUnderThePausePage) {
+    engine::FlowDialogue& box = engine::FlowSystem::Current()->dialogue();
+    const uint64_t ticket = box.ShowMenu("Guide", "Open the door?", {"Yes", "Not now"}, 2);
+    Call("PausePressed");
+    PressBack();
+    EXPECT_FALSE(paused->activeSelf()) << "back resumes first";
+    EXPECT_TRUE(box.Shows(ticket));
+    PressBack();
+    size_t choice = 0;
+    EXPECT_TRUE(box.TakeAnswer(ticket, choice));
+    EXPECT_EQ(choice, 1u) << "the cancel option";
+    EXPECT_FALSE(paused->activeSelf()) << "cancelling does not pause as well";
+
+    const uint64_t binding = box.ShowMenu("Guide", "Left or right?", {"Left", "Right"});
+    PressBack();
+    EXPECT_TRUE(paused->activeSelf());
+    EXPECT_TRUE(box.Shows(binding)) << "a choice without a cancel option stays";
 }
 
 TEST_F(SceneScriptTest, MainMenuFromThePausePageKeepsTheGameFrozen) {

@@ -54,6 +54,10 @@ TEST_F(FlowchartLoadTest, BadFlowchartDataNamesFileObjectBlockAndCommand) {
          R"([{"name": "Operate", "commands": [{"menu": {"options": [{"text": "Yes", "block": "Operate"},
                                                                        {"text": "No", "block": "Gone"}]}}]}])",
          R"(block "Operate", command 1, menu, option 2: no block named "Gone")"},
+        {"two options to cancel with",
+         R"([{"name": "Operate", "commands": [{"menu": {"options": [
+               {"text": "Yes", "block": "Operate", "cancel": true}, {"text": "No", "block": "Operate", "cancel": true}]}}]}])",
+         R"(block "Operate", command 1, menu, option 2: "cancel": a second option marked cancel)"},
         {"wait without a number", R"([{"name": "Operate", "commands": [{"wait": {"seconds": "long"}}]}])",
          R"(block "Operate", command 1, wait, "seconds": wanted a number, found "long")"},
         {"say without text", R"([{"name": "Operate", "commands": [{"say": {"who": "Player"}}]}])",

@@ -377,6 +377,30 @@ TEST_F(FlowchartTest, MenuJumpsToTheChosenOption) {
     EXPECT_FALSE(DialogueShown());
 }
 
+TEST_F(FlowchartTest, BackKeyPicksTheMenusCancelOptionOnly) {
+    Load("[" + ChartObject("Chart", R"([{"name": "Ask", "on": {"event": "start"}, "commands": [
+             {"menu": {"text": "Open the door?", "options": [{"text": "Yes", "block": "Open"},
+                                                              {"text": "Not now", "block": "Leave", "cancel": true}]}}]},
+         {"name": "Open", "commands": [{"set": {"var": "Done", "value": true}},
+             {"menu": {"text": "Sure?", "options": [{"text": "Yes", "block": "Leave"}]}}]},
+         {"name": "Leave", "commands": [{"set": {"var": "Other", "value": true}}]}])") +
+         "]");
+    Frames(2);
+    ASSERT_TRUE(Dialogue()->Cancel());
+    Frames();
+    EXPECT_TRUE(Var("Chart", "Other"));
+    EXPECT_FALSE(Var("Chart", "Done"));
+
+    Chart("Chart").SetBooleanVariable("Other", false);
+    ASSERT_TRUE(Chart("Chart").StartBlock("Open"));
+    Frames(2);
+    EXPECT_EQ(DialogueLine(), "Sure?");
+    EXPECT_FALSE(Dialogue()->Cancel()) << "no option to cancel with";
+    Frames();
+    EXPECT_TRUE(DialogueShown());
+    EXPECT_FALSE(Var("Chart", "Other"));
+}
+
 TEST_F(FlowchartTest, VariablesByName) {
     Load("[" + ChartObject("Chart", "[]") + "]");
     engine::Flowchart& chart = Chart("Chart");
