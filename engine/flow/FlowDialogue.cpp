@@ -108,8 +108,10 @@ FlowDialogue& FlowDialogue::Create(Scene& scene) {
     box.m_text = &AddText(line, "", 27, glm::vec4(1), "left");
 
     GameObject& next = MakeButton(scene, panel, root, "DialogueContinue", "FlowDialogue.Continue", "");
-    Place(next, {1, 1}, {1, 1}, {1, 1}, {-14, -14}, {140, 72});
+    // Wide enough for its word at the label size below; the line's text ends just left of it.
+    Place(next, {1, 1}, {1, 1}, {1, 1}, {-14, -14}, {148, 72});
     SetLabel(next, "Continue");
+    if (auto* label = next.children().front()->GetComponent<Text>()) label->size = 30;
     box.m_continue = &next;
 
     panel.SetActive(false);
