@@ -128,12 +128,11 @@ TEST_P(LevelTapTargetsTest, DevicesTakeAPressWithinTheTarget) {
     }
 }
 
-// The levels won with a key; the exits of levels 3 and 4 stand against the east wall, whose top
-// hides the far part of their pads (noted on the issue, for those levels' own rework).
+// Exits stand a little out from the walls: a wall's top would otherwise catch a press meant for
+// the far part of the pad.
 TEST_P(LevelTapTargetsTest, KeyAndExitTakeAPressWithinTheTarget) {
     const std::string level = GetParam();
     if (!Exists(level)) GTEST_SKIP() << level << " has no scene file yet";
-    if (level != "Tutorial" && level != "Level1" && level != "Level2") GTEST_SKIP() << level << " is won at its exit";
     StartLevel(level);
     engine::GameObject* player = nullptr;
     for (auto& object : engine.scene()->objects()) {
@@ -145,6 +144,7 @@ TEST_P(LevelTapTargetsTest, KeyAndExitTakeAPressWithinTheTarget) {
     std::vector<engine::GameObject*> targets;
     for (auto* key : engine.scene()->FindComponents<KeyScript>(false)) targets.push_back(&key->gameObject());
     for (auto* exit : engine.scene()->FindComponents<ExitScript>(false)) targets.push_back(&exit->gameObject());
+    ASSERT_FALSE(targets.empty()) << "every level ends at an exit";
     const engine::Camera& camera = *engine::Camera::main();
     for (engine::GameObject* target : targets) {
         SCOPED_TRACE(level + ": " + target->name);
