@@ -100,11 +100,11 @@ FlowDialogue& FlowDialogue::Create(Scene& scene) {
     box.m_portrait = &portrait.AddComponent<Image>();
 
     GameObject& speaker = scene.CreateObject("DialogueSpeaker", &panel);
-    Place(speaker, {0, 0}, {0, 0}, {0, 0}, {120, 8}, {500, 36});
+    Place(speaker, {0, 0}, {0, 0}, {0, 0}, {120, 8}, {476, 36});
     box.m_speaker = &AddText(speaker, "", 30, kSpeakerColour, "left");
 
     GameObject& line = scene.CreateObject("DialogueText", &panel);
-    Place(line, {0, 0}, {0, 0}, {0, 0}, {120, 44}, {500, 124});
+    Place(line, {0, 0}, {0, 0}, {0, 0}, {120, 44}, {476, 124});
     box.m_text = &AddText(line, "", 27, glm::vec4(1), "left");
 
     GameObject& next = MakeButton(scene, panel, root, "DialogueContinue", "FlowDialogue.Continue", "");
@@ -153,6 +153,14 @@ uint64_t FlowDialogue::Open(const std::string& who, const std::string& text, con
     std::string sprite = portrait.empty() ? DefaultPortrait(who) : portrait;
     m_portrait->sprite = sprite;
     m_portrait->SetEnabled(!sprite.empty());
+    // Without a face the words start at the strip's edge instead of beside an empty square.
+    const float left = sprite.empty() ? 24.0f : 120.0f;
+    for (Text* words : {m_speaker, m_text}) {
+        if (auto* rect = words->gameObject().GetComponent<RectTransform>()) {
+            rect->pos.x = left;
+            rect->size.x = 596 - left;
+        }
+    }
     m_ticket = ++m_lastTicket;
     m_panel->SetActive(true);
     return m_ticket;

@@ -8,6 +8,8 @@
 #include "engine/core/ConfigFault.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/engine/flow/FlowFixture.h"
 
 namespace flowtest {
@@ -319,6 +321,28 @@ TEST_F(FlowchartTest, SayWaitsForContinueEvenWithTheGamePaused) {
     EXPECT_TRUE(Var("Chart", "Done"));
     EXPECT_FALSE(DialogueShown());
     engine::Time::SetTimeScale(1);
+}
+
+TEST_F(FlowchartTest, WordsStartBesideTheFaceOrAtTheEdgeWithoutOne) {
+    Load("[" + ChartObject("Chart", R"([{"name": "Run", "on": {"event": "start"}, "commands": [
+        {"say": {"who": "Guard", "text": "Who goes there?"}},
+        {"say": {"who": "Stranger", "text": "Nobody."}}]}])") +
+         "]");
+    Frames(3);
+    ASSERT_TRUE(DialogueShown());
+    auto* face = Object("DialoguePortrait").GetComponent<engine::Image>();
+    auto* words = Object("DialogueText").GetComponent<engine::RectTransform>();
+    const auto* faceRect = Object("DialoguePortrait").GetComponent<engine::RectTransform>();
+    ASSERT_TRUE(words && faceRect);
+    ASSERT_TRUE(face->enabled());
+    EXPECT_GE(words->pos.x, faceRect->pos.x + faceRect->size.x) << "the words clear the face";
+
+    ASSERT_TRUE(Press("DialogueContinue"));
+    Frames();
+    ASSERT_EQ(DialogueLine(), "Nobody.");
+    EXPECT_FALSE(face->enabled());
+    EXPECT_LT(words->pos.x, faceRect->pos.x + faceRect->size.x) << "no empty square before the words";
+    EXPECT_EQ(Object("DialogueSpeaker").GetComponent<engine::RectTransform>()->pos.x, words->pos.x);
 }
 
 TEST_F(FlowchartTest, OneBoxAtATime) {
