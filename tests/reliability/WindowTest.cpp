@@ -66,9 +66,12 @@ TEST(Window, DestroyedFromOutsideTheGameEndsCleanlyAndKeepsProgress) {
         std::string pattern = (fs::temp_directory_path() / "tiptoe-window-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         const fs::path data = pattern;
-        reliability::Running game =
-            reliability::StartTiptoe({"--scene", "Level1", "--data", data.string()},
-                                     {{"SDL_AUDIODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}});
+        // No leak check at this exit: it stops every thread, and with the driver's threads
+        // mid-teardown after the window vanished its tracer has now and then crashed (signal 11)
+        // on a correct build. This test is about the exit and the progress; leaks are the soak's.
+        reliability::Running game = reliability::StartTiptoe(
+            {"--scene", "Level1", "--data", data.string()},
+            {{"SDL_AUDIODRIVER", "dummy"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
         ASSERT_GT(game.pid, 0);
 
         std::string window;
