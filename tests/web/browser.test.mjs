@@ -174,8 +174,10 @@ const measurements = {};
 // Selects the thief (her coloured portrait says she is) and taps where she should go. On a
 // busy machine a quick tap can reach the game late, as a hold that selects and deselects her,
 // so each step is tried again a few times; she must still end up there.
+const thiefSelected = async (page) => (await query(page, { object: "PlayerFace1" })).object?.active === true;
+
 async function walkThief(page, target, reach, what) {
-  const selected = async () => (await query(page, { object: "PlayerFace1" })).object?.active === true;
+  const selected = () => thiefSelected(page);
   for (let attempt = 1; ; ++attempt) {
     if (!(await selected())) await tapObject(page, "Player");
     if (await selected()) {
@@ -188,6 +190,15 @@ async function walkThief(page, target, reach, what) {
       }
     }
     assert.ok(attempt < 4, `the thief was not selected after ${attempt} taps`);
+  }
+}
+
+// Lets go of the thief by tapping her, tried again as in walkThief: a tap read late as a hold
+// leaves her selected, and a drag would then steer her instead of the view.
+async function deselectThief(page) {
+  for (let attempt = 1; await thiefSelected(page); ++attempt) {
+    assert.ok(attempt <= 4, `the thief was still selected after ${attempt - 1} taps on her`);
+    await tapObject(page, "Player");
   }
 }
 
@@ -235,7 +246,7 @@ test("a new player is led into the tutorial, goes back to the menu, walks the th
 
   // Between walks a finger looks around: let go of the thief, drag the ground to the right and
   // the view pans to the left; two fingers turning turn it; the next walk brings it back.
-  await tapObject(page, "Player");
+  await deselectThief(page);
   const where = async (name) => (await query(page, { object: name })).object.position;
   const rig = await where("GestureCamera");
   const eye = await where("MainCamera");
@@ -254,10 +265,8 @@ test("a new player is led into the tutorial, goes back to the menu, walks the th
   const turned = await where("MainCamera");
   const panEye = [eye[0] + panned[0] - rig[0], eye[1], eye[2] + panned[2] - rig[2]];
   assert.ok(distance(turned, panEye) > 3, `two fingers turning turn the view: the camera went from ${panEye} to ${turned}`);
-  await tapObject(page, "Player");
   const back = [-8.6, 0, 2.5];
-  await tapWorld(page, back);
-  await waitFor(page, "the thief's next walk", (a) => distance(a.object.position, back) < 0.5, { object: "Player" });
+  await walkThief(page, back, 0.5, "the thief's next walk");
   await frames(page, 30);  // she has stopped
   const her = await where("Player");
   const followed = await where("GestureCamera");
