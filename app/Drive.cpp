@@ -39,7 +39,8 @@ void Answer(const std::string& line) {
 std::string Status(engine::Engine& engine) {
     engine::Scene* scene = engine.scene();
     char text[96];
-    std::snprintf(text, sizeof text, "ok frame=%lld time=%.3f scene=", static_cast<long long>(engine::Time::frameCount()),
+    std::snprintf(text, sizeof text,
+                  "ok frame=%lld time=%.3f scene=", static_cast<long long>(engine::Time::frameCount()),
                   engine::Time::unscaledTime());
     return text + (scene ? scene->name() : std::string("none"));
 }
@@ -98,8 +99,11 @@ int RunDrive(const Options& options) {
         if (command.is_discarded() || !command.is_object()) {
             why = "a command is one JSON object a line, e.g. {\"tap\": {\"screen\": [640, 360]}}";
         } else if (command.contains("quit")) {
-            Answer(Status(engine));
-            break;
+            if (command.size() == 1 && command["quit"] == true) {
+                Answer(Status(engine));
+                break;
+            }
+            why = "\"quit\" wants true, alone";
         } else if (command.contains("shot")) {
             why = command.size() == 1 ? SaveShot(*render, command["shot"]) : "\"shot\" goes alone";
         } else {
