@@ -108,6 +108,12 @@ public:
             if (!m_rules.actions.count(action.name)) return "\"" + std::string(action.name) + "\" is not allowed here";
             if (std::string(action.name) == "tap" && !m_rules.tapTargets.count(step["tap"].begin().key()))
                 return "a tap here wants \"screen\"";
+            // A player taps only what the screen shows.
+            if (std::string(action.name) == "tap" && step["tap"].contains("screen")) {
+                glm::vec2 point = ReadVec2(step["tap"]["screen"]);
+                if (point.x < 0 || point.y < 0 || point.x > kReferenceScreen.x || point.y > kReferenceScreen.y)
+                    return "the point is off the screen (0,0 to 1280,720)";
+            }
             m_note = step.value("note", "");
             RunStep(step);
         } catch (const Failed& f) {

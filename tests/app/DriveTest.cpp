@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,8 @@ TEST(Drive, PlaysLevel1CommandByCommandAndShowsOnlyTheScreen) {
         R"({"setField": {"Player/Transform.position": [0, 0, 0]}})",
         R"({"seconds": -1})",
         R"({"tap": {"screen": [1, 2]}, "seconds": 1})",
+        R"({"tap": {"screen": [1281, 300]}})",
+        R"({"tap": {"screen": [640]}})",
         R"({"shot": 7})",
     };
     for (const char* command : invalid) {
@@ -248,6 +251,20 @@ TEST(Drive, PlaysLevel1CommandByCommandAndShowsOnlyTheScreen) {
     game.CloseInput();
     EXPECT_EQ(game.Wait(), 0) << "the end of stdin ends the game";
     fs::remove_all(dir);
+}
+
+TEST(Drive, WithoutADisplaySaysSoAndExits2) {
+    std::string command =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + TIPTOE_BINARY + " --drive </dev/null 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char chunk[256];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) out.append(chunk, n);
+    int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("no display"), std::string::npos) << out;
 }
 
 // The shell front end: a session in the background, one call per command.
