@@ -300,7 +300,8 @@ TEST_F(LevelConesTest, TheTutorialsConeIsNeutralUntilItsGuardWatchesThenTheLevel
     for (engine::MeshRenderer* floor : Floors()) {
         EXPECT_TRUE(Contrasts(watching.color, floor->color)) << "on \"" << floor->gameObject().name << "\"";
         const glm::vec3 centre = floor->gameObject().transform().position();
-        if (std::abs(post.x - centre.x) > floor->size.x / 2 || std::abs(post.z - centre.z) > floor->size.z / 2) continue;
+        if (std::abs(post.x - centre.x) > floor->size.x / 2 || std::abs(post.z - centre.z) > floor->size.z / 2)
+            continue;
         ++under;
         EXPECT_TRUE(Contrasts(idle, floor->color)) << "the grey cone on \"" << floor->gameObject().name << "\"";
     }

@@ -73,7 +73,8 @@ protected:
         std::vector<engine::GameObject*> pages;
         for (auto* keypad : engine.scene()->FindComponents<KeyPadScript>(true)) pages.push_back(&keypad->gameObject());
         // The exit's find-the-key screen, by its prefab's name.
-        if (!engine.scene()->FindComponents<ExitScript>(true).empty()) pages.push_back(engine.scene()->Find("GetKeyCanvas"));
+        if (!engine.scene()->FindComponents<ExitScript>(true).empty())
+            pages.push_back(engine.scene()->Find("GetKeyCanvas"));
         for (auto* hud : engine.scene()->FindComponents<SceneScript>(true)) {
             pages.push_back(hud->InfoCanvas);
             pages.push_back(hud->PausedCanvas);
@@ -152,7 +153,8 @@ TEST_P(KeypadOverLineTest, KeypadOpenedUnderALineShowsItsTitleAndTypesThePressed
         }
         return -1;
     };
-    const int titleIndex = indexOf(title), textIndex = indexOf(keypad.KeyPadText ? &keypad.KeyPadText->gameObject() : nullptr);
+    const int titleIndex = indexOf(title),
+              textIndex = indexOf(keypad.KeyPadText ? &keypad.KeyPadText->gameObject() : nullptr);
     ASSERT_GE(titleIndex, 0);
     ASSERT_GE(textIndex, 0);
     for (size_t i = 0; i < layout.size(); ++i) {
@@ -161,7 +163,8 @@ TEST_P(KeypadOverLineTest, KeypadOpenedUnderALineShowsItsTitleAndTypesThePressed
         for (int shown : {titleIndex, textIndex}) {
             if (int(i) < shown) continue;
             const auto& r = layout[shown].rect;
-            const bool overlaps = over.x < r.x + r.w && r.x < over.x + over.w && over.y < r.y + r.h && r.y < over.y + over.h;
+            const bool overlaps =
+                over.x < r.x + r.w && r.x < over.x + over.w && over.y < r.y + r.h && r.y < over.y + over.h;
             EXPECT_FALSE(overlaps && (layout[i].image || layout[i].text))
                 << layout[i].object->name << " draws over " << layout[shown].object->name;
         }

@@ -105,10 +105,10 @@ protected:
 
     void Call(Operation operation) {
         switch (operation) {
-            case Operation::ShowDoor: manager->ShowDoor(); break;
-            case Operation::ShowEnemy: manager->ShowEnemy(); break;
-            case Operation::ShowKey: manager->ShowKey(); break;
-            case Operation::ShowClock: manager->ShowClock(); break;
+        case Operation::ShowDoor: manager->ShowDoor(); break;
+        case Operation::ShowEnemy: manager->ShowEnemy(); break;
+        case Operation::ShowKey: manager->ShowKey(); break;
+        case Operation::ShowClock: manager->ShowClock(); break;
         }
     }
 
@@ -148,7 +148,8 @@ TEST_F(TutorialShowingsTest, EachShowingKeepsItsObjectInViewBelowTheStripUpright
                 EXPECT_NEAR(right.y, 0, 1e-3f) << "no roll, frame " << frame;
                 EXPECT_GT(up.y, 0.5f) << "upright, looking down at most 60 degrees, frame " << frame;
                 if (frame > 0) {
-                    const float turned = glm::degrees(std::acos(std::clamp(glm::dot(forward, lastForward), -1.0f, 1.0f)));
+                    const float turned =
+                        glm::degrees(std::acos(std::clamp(glm::dot(forward, lastForward), -1.0f, 1.0f)));
                     EXPECT_LT(turned, kMostDegreesPerFrame) << "frame " << frame;
                 }
                 lastForward = forward;
