@@ -3,7 +3,9 @@
 // point, paths, reachability, outline for the debug view).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -81,6 +83,9 @@ public:
     bool NearestPoint(glm::vec3 p, glm::vec3& onMesh) const { return NearestRef(p, onMesh) != 0; }
     // The same, with the Detour polygon it lies on (0 when nothing is near).
     unsigned int NearestRef(glm::vec3 p, glm::vec3& onMesh) const;
+    // NearestRef of a goal, remembered for this mesh: agents ask the same few goals (their
+    // waypoints) again and again, and a whole patrol turns in the same frame.
+    unsigned int NearestGoalRef(glm::vec3 p, glm::vec3& onMesh) const;
     // The closest mesh point within a box of half size extents.
     bool NearestPointWithin(glm::vec3 p, glm::vec3 extents, glm::vec3& onMesh) const;
     // The point reachable from `from` nearest the mesh point nearest `to`, and its polygon
@@ -105,7 +110,22 @@ private:
     unsigned int FindPoly(glm::vec3 p, glm::vec3 extents, glm::vec3& onMesh) const;
     glm::vec3 SnapExtents() const;
 
+    struct PointBits {
+        uint32_t x, y, z;
+        bool operator==(const PointBits&) const = default;
+    };
+    struct PointBitsHash {
+        size_t operator()(const PointBits& p) const;
+    };
+    struct Snapped {
+        unsigned int ref;
+        glm::vec3 onMesh;
+    };
+
     NavMeshSettings m_settings;
+    mutable std::unordered_map<PointBits, Snapped, PointBitsHash> m_goals;
+    mutable std::vector<unsigned int> m_pathPolys;  // ReachableGoal's, kept between calls
+    mutable std::vector<unsigned int> m_aroundPolys;
     float m_cellSize = 0.1f;
     int m_tileCount = 0;
     dtNavMesh* m_mesh = nullptr;

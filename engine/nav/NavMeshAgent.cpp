@@ -36,7 +36,7 @@ void NavMeshAgent::SetDestination(glm::vec3 p) {
     // The same point on the same mesh would snap to the same goal: skip the mesh query.
     if (m_hasPath && m_world && p == m_asked && m_askedMesh == m_world->meshVersion()) return;
     glm::vec3 target = p;
-    if (m_world && !m_world->navMesh().empty() && !m_world->navMesh().NearestPoint(p, target)) return;
+    if (m_world && !m_world->navMesh().empty() && !m_world->navMesh().NearestGoalRef(p, target)) return;
     if (m_world) {
         m_asked = p;
         m_askedMesh = m_world->meshVersion();

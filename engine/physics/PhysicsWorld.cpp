@@ -24,7 +24,9 @@ constexpr float kMinSize = 1.0e-4f;
 // A moving ray target keeps its leaf until it strays this far: walkers rarely re-insert.
 constexpr float kLeafMargin = 0.2f;
 // Bullet's pair search re-inserts a moved box and searches its tree from the root each time the
-// box leaves its own 5 cm margin; moving colliders hand it a box this much larger instead.
+// box leaves its own 5 cm margin; moving colliders hand it a box larger by this much up to
+// twice this, the share set by the collider's id, so walkers that set off together (a row of
+// guards turning at their waypoints) do not all leave their boxes in the same step.
 constexpr float kPairMargin = 0.3f;
 // Casts from one point share the targets around it up to this reach; longer ones walk the tree.
 constexpr float kShareReach = 16.0f;
@@ -59,6 +61,12 @@ std::unique_ptr<btConvexShape> MakeBulletShape(const ColliderShape& shape) {
 int GroupOf(const Collider& collider) {
     if (collider.isTrigger) return group::kTrigger;
     return collider.gameObject().layer == Layer::IgnoreRaycast ? group::kIgnoreRaycast : group::kSolid;
+}
+
+float PairMarginOf(uint64_t id) {
+    // Ids in turn spread evenly over the range (the golden ratio's fractions).
+    const double share = std::fmod(double(id) * 0.6180339887498949, 1.0);
+    return kPairMargin * float(1.0 + share);
 }
 
 int MaskOf(int collisionGroup) { return collisionGroup == group::kTrigger ? group::kTriggerMask : group::kSolidMask; }
@@ -477,7 +485,8 @@ void PhysicsWorld::PlacePairBox(Collider& collider) {
         hi.y() <= heldHi.y() && hi.z() <= heldHi.z()) {
         return;
     }
-    const btVector3 margin(kPairMargin, kPairMargin, kPairMargin);
+    const float pad = PairMarginOf(collider.m_id);
+    const btVector3 margin(pad, pad, pad);
     m_bullet->broadphase.setAabb(proxy, lo - margin, hi + margin, &m_bullet->dispatcher);
 }
 
