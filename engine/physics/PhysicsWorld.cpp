@@ -547,6 +547,9 @@ void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, st
     m_fanProbes.resize(rays.size());
     float reach = 0;
     bool any = false;
+    // The box round every ray's whole length: a cone's rim lies flat, so the floor beneath it
+    // and whatever stands behind the fan are never candidates.
+    glm::vec3 fanLo = origin, fanHi = origin;
     for (size_t i = 0; i < rays.size(); ++i) {
         hits[i] = RaycastHit{};
         RayProbe& probe = m_fanProbes[i];
@@ -556,6 +559,9 @@ void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, st
             continue;
         }
         reach = std::max(reach, probe.nearest);
+        const glm::vec3 end = origin + probe.direction * probe.nearest;
+        fanLo = glm::min(fanLo, end);
+        fanHi = glm::max(fanHi, end);
         any = true;
     }
     if (!any) return;
@@ -566,7 +572,8 @@ void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, st
             if (probe.nearest >= 0) CastThroughTree(probe);
         }
     } else {
-        GatherFanCandidates(origin, reach * (1 + kShareSlack) + kShareSlack);
+        const float slack = reach * kShareSlack + kShareSlack;
+        GatherFanCandidates(origin, fanLo - slack, fanHi + slack);
         for (RayProbe& probe : m_fanProbes) {
             if (probe.nearest < 0) continue;
             for (const FanCandidate& c : m_fanCandidates) {
@@ -582,9 +589,7 @@ void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, st
     }
 }
 
-void PhysicsWorld::GatherFanCandidates(glm::vec3 origin, float reach) {
-    const glm::vec3 lo = origin - glm::vec3(reach);
-    const glm::vec3 hi = origin + glm::vec3(reach);
+void PhysicsWorld::GatherFanCandidates(glm::vec3 origin, glm::vec3 lo, glm::vec3 hi) {
     m_fanCandidates.clear();
     m_grid->ForEachMeeting(lo, hi, [&](const TargetGrid::Entry& e) {
         // A ray never hits what it starts in: the guard's own capsule is dropped once per fan.
@@ -650,6 +655,26 @@ bool PhysicsWorld::Linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit) {
 }
 
 void PhysicsWorld::LinecastFan(glm::vec3 from, std::span<const glm::vec3> ends, std::span<RaycastHit> hits) {
+    // Short lines whose box holds no target all miss: a cone in the open (most of them, most
+    // of the time) costs one look at the cells round it.
+    glm::vec3 lo = from, hi = from;
+    float reachSquared = 0;
+    for (const glm::vec3& end : ends) {
+        lo = glm::min(lo, end);
+        hi = glm::max(hi, end);
+        reachSquared = std::max(reachSquared, glm::dot(end - from, end - from));
+    }
+    const float reach = std::sqrt(reachSquared);
+    if (reach > 0 && reach <= kShareReach) {
+        SyncIfStale();
+        const float slack = reach * kShareSlack + kShareSlack;
+        GatherFanCandidates(from, lo - slack, hi + slack);
+        if (m_fanCandidates.empty()) {
+            m_castCount += ends.size();
+            for (size_t i = 0; i < ends.size(); ++i) hits[i] = RaycastHit{};
+            return;
+        }
+    }
     m_fanLines.resize(ends.size());
     for (size_t i = 0; i < ends.size(); ++i) {
         // As Linecast: a line of no length misses.
