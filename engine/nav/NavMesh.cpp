@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +25,6 @@ constexpr int kQueryNodes = 8192;
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxCorners = 1024;
 constexpr int kPolyRefBits = 22;  // tile and polygon bits of a 32-bit reference; the rest is salt
-constexpr size_t kMaxGoals = size_t(1) << 16;  // goal snaps remembered; past it they start again
 
 // Each setting within a range far beyond any real level, so a hostile one can neither take
 // the memory nor overflow the grid's integers.
@@ -352,7 +350,6 @@ NavMesh::NavMesh() : m_filter(std::make_unique<dtQueryFilter>()) {
 NavMesh::~NavMesh() { Clear(); }
 
 void NavMesh::Clear() {
-    m_goals.clear();
     dtFreeNavMeshQuery(m_query);
     dtFreeNavMesh(m_mesh);
     m_query = nullptr;
@@ -465,32 +462,15 @@ unsigned int NavMesh::NearestRef(glm::vec3 p, glm::vec3& onMesh) const {
     return 0;
 }
 
-size_t NavMesh::PointBitsHash::operator()(const PointBits& p) const {
-    uint64_t h = p.x * 0x9E3779B97F4A7C15ull;
-    h = (h ^ (h >> 29) ^ p.y) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 31) ^ p.z) * 0x94D049BB133111EBull;
-    return size_t(h ^ (h >> 32));
-}
-
-unsigned int NavMesh::NearestGoalRef(glm::vec3 p, glm::vec3& onMesh) const {
-    // By the exact bits of the point: the answer is the one NearestRef gives it.
-    const PointBits key{std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z)};
-    if (auto it = m_goals.find(key); it != m_goals.end()) {
-        if (it->second.ref) onMesh = it->second.onMesh;
-        return it->second.ref;
-    }
-    glm::vec3 snapped = onMesh;
-    const unsigned int ref = NearestRef(p, snapped);
-    if (m_goals.size() >= kMaxGoals) m_goals.clear();
-    m_goals.emplace(key, Snapped{ref, snapped});
-    if (ref) onMesh = snapped;
-    return ref;
-}
-
 unsigned int NavMesh::ReachableGoal(glm::vec3 from, glm::vec3 to, glm::vec3& goal) const {
-    glm::vec3 start, end;
+    glm::vec3 end;
+    const dtPolyRef endRef = NearestRef(to, end);
+    return endRef ? ReachableGoal(from, end, endRef, goal) : 0;
+}
+
+unsigned int NavMesh::ReachableGoal(glm::vec3 from, glm::vec3 end, unsigned int endRef, glm::vec3& goal) const {
+    glm::vec3 start;
     const dtPolyRef startRef = NearestRef(from, start);
-    const dtPolyRef endRef = startRef ? NearestGoalRef(to, end) : 0;
     if (!startRef || !endRef) return 0;
     std::vector<dtPolyRef>& polys = m_pathPolys;
     polys.resize(kMaxPathPolys);

@@ -3,9 +3,7 @@
 // point, paths, reachability, outline for the debug view).
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -83,14 +81,13 @@ public:
     bool NearestPoint(glm::vec3 p, glm::vec3& onMesh) const { return NearestRef(p, onMesh) != 0; }
     // The same, with the Detour polygon it lies on (0 when nothing is near).
     unsigned int NearestRef(glm::vec3 p, glm::vec3& onMesh) const;
-    // NearestRef of a goal, remembered for this mesh: agents ask the same few goals (their
-    // waypoints) again and again, and a whole patrol turns in the same frame.
-    unsigned int NearestGoalRef(glm::vec3 p, glm::vec3& onMesh) const;
     // The closest mesh point within a box of half size extents.
     bool NearestPointWithin(glm::vec3 p, glm::vec3 extents, glm::vec3& onMesh) const;
     // The point reachable from `from` nearest the mesh point nearest `to`, and its polygon
     // (0 when either end is off the mesh).
     unsigned int ReachableGoal(glm::vec3 from, glm::vec3 to, glm::vec3& goal) const;
+    // The same, for a goal already snapped: end and endRef as NearestRef gives them for to.
+    unsigned int ReachableGoal(glm::vec3 from, glm::vec3 end, unsigned int endRef, glm::vec3& goal) const;
     // Path corners from the mesh point nearest from to the reachable point nearest to.
     // Empty when from is off the mesh.
     std::vector<glm::vec3> FindPath(glm::vec3 from, glm::vec3 to) const;
@@ -110,20 +107,7 @@ private:
     unsigned int FindPoly(glm::vec3 p, glm::vec3 extents, glm::vec3& onMesh) const;
     glm::vec3 SnapExtents() const;
 
-    struct PointBits {
-        uint32_t x, y, z;
-        bool operator==(const PointBits&) const = default;
-    };
-    struct PointBitsHash {
-        size_t operator()(const PointBits& p) const;
-    };
-    struct Snapped {
-        unsigned int ref;
-        glm::vec3 onMesh;
-    };
-
     NavMeshSettings m_settings;
-    mutable std::unordered_map<PointBits, Snapped, PointBitsHash> m_goals;
     mutable std::vector<unsigned int> m_pathPolys;  // ReachableGoal's, kept between calls
     mutable std::vector<unsigned int> m_aroundPolys;
     float m_cellSize = 0.1f;
