@@ -1,7 +1,7 @@
 // NavMeshAgent: its state, and the crowd work it hands to the NavigationWorld.
 #include "engine/nav/NavMeshAgent.h"
 
-#include <bit>
+#include <cstring>
 
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
@@ -11,12 +11,15 @@ namespace engine {
 
 namespace {
 
+uint32_t Bits(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);  // the web build's library has no std::bit_cast
+    return bits;
+}
+
 // The same bits (not merely equal: -0 and 0 differ), so NearestRef would answer the same.
 bool SameBits(glm::vec3 a, glm::vec3 b) {
-    for (int i = 0; i < 3; ++i) {
-        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
-    }
-    return true;
+    return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
 }
 
 }  // namespace
