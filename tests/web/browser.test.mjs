@@ -169,7 +169,7 @@ async function tapReference(page, point) {
 }
 
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
-const measurements = {};
+const measurements = { fps: {} };
 
 // Selects the thief (her coloured portrait says she is) and taps where she should go. On a
 // busy machine a quick tap can reach the game late, as a hold that selects and deselects her,
@@ -241,7 +241,7 @@ test("a new player is led into the tutorial, goes back to the menu, walks the th
   const walked = await walkThief(page, target, 0.5, "the thief to walk to the tapped point");
   assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
 
-  measurements.levelFps = await frameRate(page);
+  measurements.fps.Level1 = await frameRate(page);
   await keepPicture(page, "level1");
 
   // Between walks a finger looks around: let go of the thief, drag the ground to the right and
@@ -282,20 +282,30 @@ test("a new player is led into the tutorial, goes back to the menu, walks the th
   await page.close();
 });
 
-test("level 2 opened by its link: the thief walks with touch, and the level draws", async () => {
-  const page = await openPage({ width: 1280, height: 720 });
-  await load(page, url + "?scene=Level2");
-  await waitFor(page, "level 2", (a) => a.scene === "Level2");
-  await frames(page, 5);
-  const start = (await waitFor(page, "the thief", (a) => a.object?.position, { object: "Player" })).object.position;
-  const target = [-12.5, 0, 2.0];
-  const walked = await walkThief(page, target, 0.7, "the thief to walk up the start room");
-  assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
-  measurements.level2Fps = await frameRate(page);
-  await keepPicture(page, "level2");
-  assert.deepEqual(page.problems, [], "the page reported errors");
-  await page.close();
-});
+// Every later level opened by its link: the thief walks with touch to a floor point of her start
+// room out of every guard's sight, and the level draws. The points come from the scene files.
+const linkedLevels = [
+  { scene: "Level2", target: [-12.5, 0, 2.0], what: "up the start room" },
+  { scene: "Level3", target: [-21.0, 0, 1.0], what: "up the start room, away from its door" },
+  { scene: "Level4", target: [-21.0, 0, -2.2], what: "down to the garden wall" },
+  { scene: "Level5", target: [-12.5, 0, -1.5], what: "up the yard towards the shop" },
+];
+for (const { scene, target, what } of linkedLevels) {
+  test(`${scene} opened by its link: the thief walks with touch, and the level draws`, async () => {
+    const page = await openPage({ width: 1280, height: 720 });
+    await load(page, url + "?scene=" + scene);
+    await waitFor(page, scene, (a) => a.scene === scene);
+    await frames(page, 5);
+    const start = (await waitFor(page, "the thief", (a) => a.object?.position, { object: "Player" })).object.position;
+    const walked = await walkThief(page, target, 0.7, `the thief to walk ${what}`);
+    assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
+    measurements.fps[scene] = await frameRate(page);
+    assert.equal((await query(page, {})).scene, scene, "no guard saw her there");
+    await keepPicture(page, scene.toLowerCase());
+    assert.deepEqual(page.problems, [], "the page reported errors");
+    await page.close();
+  });
+}
 
 test("a phone's screen: device pixels, and a turn to landscape resizes the game", async () => {
   const page = await openPage({ width: 360, height: 640, scale: 2 });
@@ -323,6 +333,6 @@ after(() => {
   };
   report.gzipTotal = Object.values(report.gzipBytes).reduce((a, b) => a + b, 0);
   writeFileSync(join(artefacts, "measurements.json"), JSON.stringify(report, null, 1) + "\n");
-  console.log(`web: first frame ${report.firstFrameMs} ms, level 1 ${report.levelFps} fps, level 2 ${report.level2Fps} fps, ` +
-              `page ${(report.gzipTotal / 1e6).toFixed(2)} MB compressed`);
+  const rates = Object.entries(report.fps).map(([scene, fps]) => `${scene} ${fps}`).join(", ");
+  console.log(`web: first frame ${report.firstFrameMs} ms; fps ${rates}; page ${(report.gzipTotal / 1e6).toFixed(2)} MB compressed`);
 });
