@@ -34,6 +34,8 @@ std::string UsageText() {
            "  --jitter SEED       scenario: taps and presses up to 0.6 s late and a little off target\n"
            "  --trace FILE        write one JSON line per event (log, load, scene, sound, prefs, timeScale)\n"
            "  --screenshot OUT.png [--frames N]   render N frames (default 60) at 1280x720 and save a PNG\n"
+           "  --drive             play-test: the window frozen between commands read from stdin (one\n"
+           "                      JSON step a line: screen taps, keys, gestures, seconds, shot, quit)\n"
            "  --validate          check every scene of the build list and report faults\n"
            "  --monkey SEED --seconds S   random play, reproducible by seed (headless)\n"
            "  --assets DIR        the assets folder (default: the one built in)\n"
@@ -60,6 +62,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         else if (arg == "--fullscreen") out.fullscreen = true;
         else if (arg == "--windowed") out.fullscreen = false;
         else if (arg == "--validate") out.validate = true;
+        else if (arg == "--drive") out.drive = true;
         else if (arg == "--scene") {
             if (!value(out.scene)) return false;
         } else if (arg == "--scenario") {
@@ -127,6 +130,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             error = "unknown option \"" + engine::Shorten(arg) + "\" (try --help)";
             return false;
         }
+    }
+    if (out.drive && (out.headless || !out.scenario.empty() || out.monkeySeed || out.validate)) {
+        error = "--drive plays in the window alone (not with --headless, --scenario, --monkey or --validate)";
+        return false;
     }
     if (out.jitterSeed && out.scenario.empty()) {
         error = "--jitter goes with --scenario";

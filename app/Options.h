@@ -25,6 +25,7 @@ struct Options {
     std::string assets;   // "" for the built-in assets folder
     std::string dataDir;  // "" for the user's data folder
     bool validate = false;
+    bool drive = false;  // the play-test driver: one command a line on stdin
     std::optional<unsigned long> monkeySeed;
     double monkeySeconds = 120;
     std::optional<unsigned long> jitterSeed;  // scenario taps and presses land late and off target

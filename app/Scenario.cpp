@@ -94,6 +94,38 @@ public:
         if (options.jitterSeed) m_jitter.emplace(static_cast<uint32_t>(*options.jitterSeed));
     }
 
+    // Steps one at a time against an engine someone else runs.
+    Runner(engine::Engine& engine, EventRecorder& events, const Options& options, StepRules rules)
+        : m_options(options), m_engine(&engine), m_events(&events), m_rules(std::move(rules)) {}
+
+    // Checks the step against the rules and plays it; "" when it played, otherwise why not.
+    std::string PlayOne(const Json& step) {
+        ++m_step;
+        std::string where = "command " + std::to_string(m_step);
+        try {
+            ValidateStep(step, m_step, "command");
+            const Action& action = ActionOf(step, where);
+            if (!m_rules.actions.count(action.name)) return "\"" + std::string(action.name) + "\" is not allowed here";
+            if (std::string(action.name) == "tap" && !m_rules.tapTargets.count(step["tap"].begin().key()))
+                return "a tap here wants \"screen\"";
+            // A player taps only what the screen shows.
+            if (std::string(action.name) == "tap" && step["tap"].contains("screen")) {
+                glm::vec2 point = ReadVec2(step["tap"]["screen"]);
+                if (point.x < 0 || point.y < 0 || point.x > kReferenceScreen.x || point.y > kReferenceScreen.y)
+                    return "the point is off the screen (0,0 to 1280,720)";
+            }
+            m_note = step.value("note", "");
+            RunStep(step);
+        } catch (const Failed& f) {
+            return "wanted " + f.wanted + ", got " + f.got;
+        } catch (const Invalid& e) {
+            return e.what;
+        } catch (const engine::Json::exception&) {
+            return "\"" + engine::Shorten(m_key) + "\" holds a value of the wrong kind";
+        }
+        return "";
+    }
+
     int Run() {
         Json data;
         try {
@@ -216,8 +248,8 @@ private:
         return *found;
     }
 
-    static void ValidateStep(const Json& step, size_t number) {
-        std::string where = "step " + std::to_string(number);
+    static void ValidateStep(const Json& step, size_t number, const char* kind = "step") {
+        std::string where = kind + (" " + std::to_string(number));
         if (!step.is_object()) throw Invalid{where + ": a step is an object, found " + Show(step)};
         const Action& action = ActionOf(step, where);
         for (const Action& other : Actions()) {
@@ -756,6 +788,7 @@ private:
     std::string m_note;
     std::string m_key;  // the step's action or condition being played, for messages
     std::optional<Jitter> m_jitter;
+    StepRules m_rules;
 };
 
 const std::vector<Runner::Action>& Runner::Actions() {
@@ -922,5 +955,16 @@ int RunScenario(const std::string& file, const Options& options) {
     Runner runner(file, options);
     return runner.Run();
 }
+
+struct StepPlayer::Impl {
+    Runner runner;
+};
+
+StepPlayer::StepPlayer(engine::Engine& engine, EventRecorder& events, const Options& options, StepRules rules)
+    : m_impl(new Impl{Runner(engine, events, options, std::move(rules))}) {}
+
+StepPlayer::~StepPlayer() = default;
+
+std::string StepPlayer::Play(const engine::Json& step) { return m_impl->runner.PlayOne(step); }
 
 }  // namespace app

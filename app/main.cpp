@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppName.h"
+#include "app/Drive.h"
 #include "app/Game.h"
 #include "app/Monkey.h"
 #include "app/Options.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     engine::Log::SetPrintLevel(options.logLevel);
     engine::Prefs::SetAppName(app::kOrganisation, app::kApplication);
     if (!options.scenario.empty()) return app::RunScenario(options.scenario, options);
+    if (options.drive) return app::RunDrive(options);
     if (options.validate) return app::RunValidator(options);
     if (options.monkeySeed) return app::RunMonkey(options);
     return app::RunGame(options);

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "ReadPng.h"
 #include "engine/core/Engine.h"
 #include "engine/view/Camera.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using pictures::Image;
+using pictures::ReadPng;
 
 const char* kScene = R"({
   "name": "Shot",
@@ -34,52 +37,6 @@ const char* kScene = R"({
      "components": [{"type": "MeshRenderer", "shape": "sphere", "size": [1.5, 1.5, 1.5], "color": [0.1, 0.2, 0.95, 1]}]}
   ]
 })";
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
-};
-
-uint32_t BigEndian(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-// Reads the PNGs our writer makes: RGBA, one zlib stream of stored blocks, filter 0 rows.
-bool ReadPng(const std::string& path, Image& image) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 8) return false;
-    std::vector<uint8_t> z;
-    for (size_t at = 8; at + 12 <= bytes.size();) {
-        uint32_t length = BigEndian(&bytes[at]);
-        std::string type(bytes.begin() + long(at) + 4, bytes.begin() + long(at) + 8);
-        const uint8_t* data = &bytes[at + 8];
-        if (type == "IHDR") {
-            image.width = int(BigEndian(data));
-            image.height = int(BigEndian(data + 4));
-        } else if (type == "IDAT") {
-            z.insert(z.end(), data, data + length);
-        }
-        at += 12 + length;
-    }
-    std::vector<uint8_t> raw;
-    for (size_t at = 2; at + 5 <= z.size();) {
-        bool last = z[at] & 1;
-        size_t length = size_t(z[at + 1]) | size_t(z[at + 2]) << 8;
-        raw.insert(raw.end(), z.begin() + long(at) + 5, z.begin() + long(at + 5 + length));
-        at += 5 + length;
-        if (last) break;
-    }
-    size_t row = size_t(image.width) * 4 + 1;
-    if (image.width <= 0 || raw.size() != row * size_t(image.height)) return false;
-    for (int y = 0; y < image.height; ++y) {
-        if (raw[size_t(y) * row] != 0) return false;
-        image.rgba.insert(image.rgba.end(), raw.begin() + long(size_t(y) * row + 1),
-                          raw.begin() + long(size_t(y + 1) * row));
-    }
-    return true;
-}
 
 // Screen points of the two coloured objects, from the same scene run headless.
 void ProjectObjects(const std::string& assets, glm::vec2& red, glm::vec2& blue) {
@@ -111,14 +68,7 @@ TEST(Screenshot, ShowsTheObjectsWhereTheCameraProjectsThem) {
     EXPECT_EQ(image.width, 1280);
     EXPECT_EQ(image.height, 720);
 
-    std::set<uint32_t> colours;
-    for (int y = 0; y < image.height; y += 8) {
-        for (int x = 0; x < image.width; x += 8) {
-            const uint8_t* p = image.At(x, y);
-            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-        }
-    }
-    EXPECT_GT(colours.size(), 20u) << "the picture is blank";
+    EXPECT_GT(pictures::CountColours(image), 20u) << "the picture is blank";
 
     glm::vec2 red, blue;
     ProjectObjects(dir.string(), red, blue);
