@@ -3,17 +3,12 @@
 // measurements go to TIPTOE_WEB_ARTEFACTS.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, statSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve, dirname } from "node:path";
-import { fileURLToPath } from "node:url";
+import { mkdirSync, readFileSync, writeFileSync, statSync } from "node:fs";
+import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import puppeteer from "puppeteer-core";
+import { root, startServer, launch } from "./chromium.mjs";
 import { countColours } from "./png.mjs";
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, "../..");
 const pageDir = process.env.TIPTOE_WEB_PAGE || join(root, "build/web/web/page");
 const artefacts = process.env.TIPTOE_WEB_ARTEFACTS || join(root, "build/web/artefacts");
 // Software rendering on a busy machine is slow: every wait is generous.
@@ -21,53 +16,18 @@ const kLoadMs = 120_000;
 const kSceneMs = 60_000;
 const kReference = [1280, 720];
 
-let server, url, browser, profile;
-
-function findChromium() {
-  if (process.env.TIPTOE_CHROMIUM) return process.env.TIPTOE_CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {}
-  }
-  throw new Error("no chromium on PATH (set TIPTOE_CHROMIUM)");
-}
-
-function startServer() {
-  return new Promise((ok, fail) => {
-    const child = spawn("python3", [join(root, "web/serve.py"), pageDir, "0"], { stdio: ["ignore", "pipe", "inherit"] });
-    const timer = setTimeout(() => fail(new Error("the page server did not start")), 20_000);
-    child.stdout.on("data", (chunk) => {
-      const m = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(String(chunk));
-      if (m) {
-        clearTimeout(timer);
-        ok({ child, url: m[1] });
-      }
-    });
-    child.on("exit", (code) => fail(new Error(`the page server exited (${code})`)));
-  });
-}
+let server, url, browser, chromium;
 
 before(async () => {
   mkdirSync(artefacts, { recursive: true });
-  ({ child: server, url } = await startServer());
-  profile = mkdtempSync(join(tmpdir(), "tiptoe-chromium-"));
-  const args = [
-    "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
-    "--no-first-run", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-    "--autoplay-policy=user-gesture-required",
-  ];
-  // Chromium refuses to start as root with its sandbox on.
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  browser = await puppeteer.launch({
-    executablePath: findChromium(), headless: true, userDataDir: profile, args, protocolTimeout: 180_000,
-  });
+  ({ child: server, url } = await startServer(pageDir));
+  chromium = await launch();
+  browser = chromium.browser;
 });
 
 after(async () => {
-  await browser?.close();
+  await chromium?.close();
   server?.kill();
-  if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
 async function openPage({ width, height, scale = 1 }) {
