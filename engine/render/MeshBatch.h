@@ -71,7 +71,7 @@ private:
     std::vector<Slot> m_slots;
     // Slots in draw order, this frame's and the index buffer's; a piece not shown as -1 - slot.
     std::vector<int> m_order, m_drawnOrder;
-    std::vector<GLsizei> m_first;            // each piece's first index
+    std::vector<GLsizei> m_first;  // each piece's first index
     std::vector<uint32_t> m_indices;
 };
 
