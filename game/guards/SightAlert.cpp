@@ -50,9 +50,9 @@ void SightAlert::Start() {
     if (m_cone) m_coneColor = m_cone->color;
 }
 
-// The cone blinks bright and back four times a second, on the clock that a held frame keeps.
+// The cone blinks white and back four times a second, on the clock that a held frame keeps.
 void SightAlert::Update() {
     if (!m_raised || !m_cone) return;
     const bool bright = std::fmod(engine::Time::unscaledTime() * 8.0, 2.0) < 1.0;
-    m_cone->color = bright ? glm::vec4(1, 0.95f, 0.3f, 0.75f) : m_coneColor;
+    m_cone->color = bright ? kFlashColor : m_coneColor;
 }

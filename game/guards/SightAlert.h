@@ -27,6 +27,9 @@ public:
     std::string label;                    // how the lost screen names this guard
     static inline std::string lastLabel;  // the guard that saw the thief last, for the lost screen
     static constexpr float kBeatSeconds = 0.7f;
+    // The cone's flash: white, which no cone wears at rest (the patrol guards' are yellow), so a
+    // flash never reads as a cone's own colour.
+    static constexpr glm::vec4 kFlashColor{1, 1, 1, 0.8f};
 
 private:
     TIPTOE_REGISTERED(SightAlert);

@@ -20,6 +20,7 @@
 #include "game/guards/CSNewVision.h"
 #include "game/guards/Enemy1Sight.h"
 #include "game/guards/Enemy2Sight.h"
+#include "game/guards/SightAlert.h"
 #include "game/guards/csAreaVision.h"
 
 namespace {
@@ -178,6 +179,10 @@ protected:
             EXPECT_TRUE(Contrasts(look->color, floor->color))
                 << "cone colour too close to the floor \"" << floor->gameObject().name << "\"";
         }
+        // A caught guard's flash must not look like some other guard's cone at rest.
+        const glm::vec3 rest(look->color), flash(SightAlert::kFlashColor);
+        EXPECT_GE(glm::distance(rest / (rest.r + rest.g + rest.b), flash / (flash.r + flash.g + flash.b)), 0.15f)
+            << "cone colour too close to the caught guard's flash";
     }
 };
 
