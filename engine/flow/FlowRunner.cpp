@@ -264,7 +264,8 @@ void FlowRunner::TakeAnswer(Flowchart& owner, Execution& e) {
 bool FlowRunner::Answers(const Flowchart& owner, const Execution& e, const FlowEvents& events) const {
     const FlowCommand& c = *e.asking;
     if (c.kind != FlowCommandKind::Say || c.until.event == FlowEvent::None) return false;
-    if (c.until.event != FlowEvent::Message || events.firstMessage >= e.shownAfter) return owner.Matches(c.until, events);
+    if (c.until.event != FlowEvent::Message || events.firstMessage >= e.shownAfter)
+        return owner.Matches(c.until, events);
     // Only the messages sent since the line showed.
     FlowEvents later;
     const size_t skip = std::min<uint64_t>(e.shownAfter - events.firstMessage, events.messages.size());

@@ -16,9 +16,9 @@
 // Update: wait counts scaled game time, while say and menu wait for the dialogue box's buttons,
 // which work at time scale 0; a say's "until" event (one of the above but start) answers it too,
 // so a line asking for an action goes once the player does it (FlowRunner.h). A tap on an object
-// only a line names lands when its ray hits the object, without the widening. A running block does not start again until it ends;
-// deactivating the flowchart's object ends its running blocks; a disabled Flowchart starts
-// no block, though blocks already running go on.
+// only a line names lands when its ray hits the object, without the widening. A running block
+// does not start again until it ends; deactivating the flowchart's object ends its running
+// blocks; a disabled Flowchart starts no block, though blocks already running go on.
 #pragma once
 
 #include <map>
