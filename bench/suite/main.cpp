@@ -1,10 +1,11 @@
 // tiptoe-bench: the game's own engine and components under a stopwatch.
-//   tiptoe-bench arena --guards N [--frames 600] [--warmup 60]
+//   tiptoe-bench arena --guards N [--frames 600] [--warmup 60] [--trace FILE]
 //   tiptoe-bench levels [--frames 600]
 //   tiptoe-bench render --scene NAME [--size WxH] [--frames 300]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct Args {
     int frames = -1;
     int warmup = 60;
     std::string scene;
+    std::string trace;
     int width = 1280, height = 720;
 };
 
@@ -45,6 +47,7 @@ bool Parse(int argc, char** argv, Args& args) {
         else if (a == "--frames") args.frames = std::atoi(v.c_str());
         else if (a == "--warmup") args.warmup = std::atoi(v.c_str());
         else if (a == "--scene") args.scene = v;
+        else if (a == "--trace") args.trace = v;
         else if (a == "--size") {
             if (std::sscanf(v.c_str(), "%dx%d", &args.width, &args.height) != 2) return false;
         } else return false;
@@ -52,14 +55,31 @@ bool Parse(int argc, char** argv, Args& args) {
     return args.guards > 0 && args.warmup >= 0 && args.width >= 64 && args.height >= 64;
 }
 
+// What a trace tells of a frame besides its wall time: its start on the steady clock and the
+// processor time this thread spent in it (the wall time less what other processes took).
+struct FrameMarks {
+    std::vector<Clock::time_point> starts;
+    std::vector<double> cpuMs;
+};
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 // Runs frames and returns their wall times in milliseconds.
-std::vector<double> TimeFrames(engine::Engine& engine, int frames) {
+std::vector<double> TimeFrames(engine::Engine& engine, int frames, FrameMarks* marks = nullptr) {
     std::vector<double> ms;
     ms.reserve(size_t(frames));
     for (int i = 0; i < frames; ++i) {
+        const double cpu = marks ? ThreadCpuMs() : 0;
         auto start = Clock::now();
         engine.RunFrame(kFrameTime);
         ms.push_back(Ms(Clock::now() - start));
+        if (!marks) continue;
+        marks->starts.push_back(start);
+        marks->cpuMs.push_back(ThreadCpuMs() - cpu);
     }
     return ms;
 }
@@ -73,9 +93,22 @@ int Arena(const Args& args) {
     auto* physics = engine.Find<engine::PhysicsWorld>();
     uint64_t castsBefore = physics ? physics->castCount() : 0;
     auto start = Clock::now();
-    auto ms = TimeFrames(engine, frames);
+    FrameMarks marks;
+    auto ms = TimeFrames(engine, frames, args.trace.empty() ? nullptr : &marks);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     uint64_t casts = physics ? physics->castCount() - castsBefore : 0;
+    if (!args.trace.empty()) {
+        // One line a timed frame, counted from the first after the warm-up: its number, its start
+        // in seconds on the monotonic clock (as `perf record -k CLOCK_MONOTONIC` stamps samples,
+        // so a profile can be cut to chosen frames), its wall and its processor milliseconds.
+        if (FILE* out = std::fopen(args.trace.c_str(), "w")) {
+            for (size_t i = 0; i < ms.size(); ++i) {
+                const double at = std::chrono::duration<double>(marks.starts[i].time_since_epoch()).count();
+                std::fprintf(out, "%zu %.6f %.4f %.4f\n", i, at, ms[i], marks.cpuMs[i]);
+            }
+            std::fclose(out);
+        }
+    }
     auto stats = bench::Summarise(ms);
     auto* nav = engine.Find<engine::NavigationWorld>();
     std::printf(
@@ -152,7 +185,7 @@ int main(int argc, char** argv) {
     Args args;
     if (!Parse(argc, argv, args) || (args.mode != "arena" && args.mode != "levels" && args.mode != "render")) {
         std::fprintf(stderr,
-                     "usage: tiptoe-bench arena --guards N [--frames 600] [--warmup 60]\n"
+                     "usage: tiptoe-bench arena --guards N [--frames 600] [--warmup 60] [--trace FILE]\n"
                      "       tiptoe-bench levels [--frames 600]\n"
                      "       tiptoe-bench render --scene NAME [--size WxH] [--frames 300]\n");
         return 2;

@@ -463,11 +463,17 @@ unsigned int NavMesh::NearestRef(glm::vec3 p, glm::vec3& onMesh) const {
 }
 
 unsigned int NavMesh::ReachableGoal(glm::vec3 from, glm::vec3 to, glm::vec3& goal) const {
-    glm::vec3 start, end;
-    const dtPolyRef startRef = NearestRef(from, start);
+    glm::vec3 end;
     const dtPolyRef endRef = NearestRef(to, end);
+    return endRef ? ReachableGoal(from, end, endRef, goal) : 0;
+}
+
+unsigned int NavMesh::ReachableGoal(glm::vec3 from, glm::vec3 end, unsigned int endRef, glm::vec3& goal) const {
+    glm::vec3 start;
+    const dtPolyRef startRef = NearestRef(from, start);
     if (!startRef || !endRef) return 0;
-    std::vector<dtPolyRef> polys(kMaxPathPolys);
+    std::vector<dtPolyRef>& polys = m_pathPolys;
+    polys.resize(kMaxPathPolys);
     int polyCount = 0;
     if (dtStatusFailed(m_query->findPath(startRef, endRef, &start.x, &end.x, m_filter.get(), polys.data(), &polyCount,
                                          kMaxPathPolys)) ||
@@ -480,7 +486,8 @@ unsigned int NavMesh::ReachableGoal(glm::vec3 from, glm::vec3 to, glm::vec3& goa
     // polygon of the same reachable floor.
     m_query->closestPointOnPoly(best, &end.x, &goal.x, nullptr);
     const float reach = glm::distance(goal, end) + m_cellSize;
-    std::vector<dtPolyRef> around(kMaxPathPolys);
+    std::vector<dtPolyRef>& around = m_aroundPolys;
+    around.resize(kMaxPathPolys);
     int aroundCount = 0;
     m_query->findPolysAroundCircle(best, &end.x, reach, m_filter.get(), around.data(), nullptr, nullptr, &aroundCount,
                                    kMaxPathPolys);

@@ -86,6 +86,8 @@ public:
     // The point reachable from `from` nearest the mesh point nearest `to`, and its polygon
     // (0 when either end is off the mesh).
     unsigned int ReachableGoal(glm::vec3 from, glm::vec3 to, glm::vec3& goal) const;
+    // The same, for a goal already snapped: end and endRef as NearestRef gives them for to.
+    unsigned int ReachableGoal(glm::vec3 from, glm::vec3 end, unsigned int endRef, glm::vec3& goal) const;
     // Path corners from the mesh point nearest from to the reachable point nearest to.
     // Empty when from is off the mesh.
     std::vector<glm::vec3> FindPath(glm::vec3 from, glm::vec3 to) const;
@@ -106,6 +108,8 @@ private:
     glm::vec3 SnapExtents() const;
 
     NavMeshSettings m_settings;
+    mutable std::vector<unsigned int> m_pathPolys;  // ReachableGoal's, kept between calls
+    mutable std::vector<unsigned int> m_aroundPolys;
     float m_cellSize = 0.1f;
     int m_tileCount = 0;
     dtNavMesh* m_mesh = nullptr;

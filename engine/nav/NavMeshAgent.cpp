@@ -1,11 +1,28 @@
 // NavMeshAgent: its state, and the crowd work it hands to the NavigationWorld.
 #include "engine/nav/NavMeshAgent.h"
 
+#include <cstring>
+
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavigationWorld.h"
 
 namespace engine {
+
+namespace {
+
+uint32_t Bits(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);  // the web build's library has no std::bit_cast
+    return bits;
+}
+
+// The same bits (not merely equal: -0 and 0 differ), so NearestRef would answer the same.
+bool SameBits(glm::vec3 a, glm::vec3 b) {
+    return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
+}
+
+}  // namespace
 
 TIPTOE_REGISTER(NavMeshAgent) {
     registry.Type<NavMeshAgent>("NavMeshAgent")
@@ -36,7 +53,7 @@ void NavMeshAgent::SetDestination(glm::vec3 p) {
     // The same point on the same mesh would snap to the same goal: skip the mesh query.
     if (m_hasPath && m_world && p == m_asked && m_askedMesh == m_world->meshVersion()) return;
     glm::vec3 target = p;
-    if (m_world && !m_world->navMesh().empty() && !m_world->navMesh().NearestPoint(p, target)) return;
+    if (m_world && !m_world->navMesh().empty() && !SnapGoal(p, target)) return;
     if (m_world) {
         m_asked = p;
         m_askedMesh = m_world->meshVersion();
@@ -52,6 +69,21 @@ void NavMeshAgent::SetDestination(glm::vec3 p) {
     }
     m_hasPath = true;
     if (m_world) m_world->RequestMove(*this);
+}
+
+unsigned int NavMeshAgent::SnapGoal(glm::vec3 p, glm::vec3& onMesh) {
+    const uint64_t mesh = m_world->meshVersion();
+    for (const GoalSnap& snap : m_goalSnaps) {
+        if (snap.mesh != mesh || !SameBits(snap.asked, p)) continue;
+        if (snap.ref) onMesh = snap.onMesh;
+        return snap.ref;
+    }
+    glm::vec3 snapped = onMesh;
+    const unsigned int ref = m_world->navMesh().NearestRef(p, snapped);
+    m_goalSnaps[m_nextGoalSnap] = {p, snapped, ref, mesh};
+    m_nextGoalSnap = uint8_t((m_nextGoalSnap + 1) % m_goalSnaps.size());
+    if (ref) onMesh = snapped;
+    return ref;
 }
 
 float NavMeshAgent::remainingDistance() const {

@@ -3,6 +3,7 @@
 // step by scaled time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -59,6 +60,16 @@ public:
 
 private:
     friend class NavigationWorld;
+    // The mesh point and polygon nearest a goal (NearestRef), remembered for the last few goals
+    // asked: a patrol asks the same two ends again and again, and all of it turns at once.
+    struct GoalSnap {
+        glm::vec3 asked{0};
+        glm::vec3 onMesh{0};
+        unsigned int ref = 0;
+        uint64_t mesh = 0;  // the world's mesh version it was asked of; 0: empty
+    };
+    unsigned int SnapGoal(glm::vec3 p, glm::vec3& onMesh);
+
     NavigationWorld* m_world = nullptr;  // set while registered; the world clears it when it goes
     int m_crowdIndex = -1;               // slot in the world's crowd, -1 while outside it
     glm::vec3 m_destination{0};
@@ -68,7 +79,9 @@ private:
     bool m_hasPath = false;
     bool m_moveRequested = false;  // the crowd has (or will get) the destination
     bool m_isStopped = false;
-    bool m_warnedOffMesh = false;  // the log heard it cannot join; again only after it has
+    bool m_warnedOffMesh = false;           // the log heard it cannot join; again only after it has
+    std::array<GoalSnap, 4> m_goalSnaps{};  // asked points and the snapped goals asked again
+    uint8_t m_nextGoalSnap = 0;
 };
 
 }  // namespace engine

@@ -244,8 +244,9 @@ void NavigationWorld::Leave(NavMeshAgent& agent) {
 void NavigationWorld::RequestMove(NavMeshAgent& agent) {
     if (!InCrowd(agent) || agent.m_isStopped || !agent.m_hasPath) return;
     // Aim the crowd at the nearest reachable point, so that its path is complete.
-    glm::vec3 target;
-    const dtPolyRef ref = m_mesh.ReachableGoal(agent.transform().position(), agent.m_destination, target);
+    glm::vec3 end, target;
+    const unsigned int endRef = agent.SnapGoal(agent.m_destination, end);
+    const dtPolyRef ref = endRef ? m_mesh.ReachableGoal(agent.transform().position(), end, endRef, target) : 0;
     if (!ref) return;
     agent.m_moveRequested = m_crowd->requestMoveTarget(agent.m_crowdIndex, ref, &target.x);
 }

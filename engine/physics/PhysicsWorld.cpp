@@ -24,7 +24,9 @@ constexpr float kMinSize = 1.0e-4f;
 // A moving ray target keeps its leaf until it strays this far: walkers rarely re-insert.
 constexpr float kLeafMargin = 0.2f;
 // Bullet's pair search re-inserts a moved box and searches its tree from the root each time the
-// box leaves its own 5 cm margin; moving colliders hand it a box this much larger instead.
+// box leaves its own 5 cm margin; moving colliders hand it a box larger by this much up to
+// twice this, the share set by the collider's id, so walkers that set off together (a row of
+// guards turning at their waypoints) do not all leave their boxes in the same step.
 constexpr float kPairMargin = 0.3f;
 // Casts from one point share the targets around it up to this reach; longer ones walk the tree.
 constexpr float kShareReach = 16.0f;
@@ -59,6 +61,12 @@ std::unique_ptr<btConvexShape> MakeBulletShape(const ColliderShape& shape) {
 int GroupOf(const Collider& collider) {
     if (collider.isTrigger) return group::kTrigger;
     return collider.gameObject().layer == Layer::IgnoreRaycast ? group::kIgnoreRaycast : group::kSolid;
+}
+
+float PairMarginOf(uint64_t id) {
+    // Ids in turn spread evenly over the range (the golden ratio's fractions).
+    const double share = std::fmod(double(id) * 0.6180339887498949, 1.0);
+    return kPairMargin * float(1.0 + share);
 }
 
 int MaskOf(int collisionGroup) { return collisionGroup == group::kTrigger ? group::kTriggerMask : group::kSolidMask; }
@@ -477,7 +485,8 @@ void PhysicsWorld::PlacePairBox(Collider& collider) {
         hi.y() <= heldHi.y() && hi.z() <= heldHi.z()) {
         return;
     }
-    const btVector3 margin(kPairMargin, kPairMargin, kPairMargin);
+    const float pad = PairMarginOf(collider.m_id);
+    const btVector3 margin(pad, pad, pad);
     m_bullet->broadphase.setAabb(proxy, lo - margin, hi + margin, &m_bullet->dispatcher);
 }
 
@@ -538,6 +547,9 @@ void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, st
     m_fanProbes.resize(rays.size());
     float reach = 0;
     bool any = false;
+    // The box round every ray's whole length: a cone's rim lies flat, so the floor beneath it
+    // and whatever stands behind the fan are never candidates.
+    glm::vec3 fanLo = origin, fanHi = origin;
     for (size_t i = 0; i < rays.size(); ++i) {
         hits[i] = RaycastHit{};
         RayProbe& probe = m_fanProbes[i];
@@ -547,6 +559,9 @@ void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, st
             continue;
         }
         reach = std::max(reach, probe.nearest);
+        const glm::vec3 end = origin + probe.direction * probe.nearest;
+        fanLo = glm::min(fanLo, end);
+        fanHi = glm::max(fanHi, end);
         any = true;
     }
     if (!any) return;
@@ -557,7 +572,8 @@ void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, st
             if (probe.nearest >= 0) CastThroughTree(probe);
         }
     } else {
-        GatherFanCandidates(origin, reach * (1 + kShareSlack) + kShareSlack);
+        const float slack = reach * kShareSlack + kShareSlack;
+        GatherFanCandidates(origin, fanLo - slack, fanHi + slack);
         for (RayProbe& probe : m_fanProbes) {
             if (probe.nearest < 0) continue;
             for (const FanCandidate& c : m_fanCandidates) {
@@ -573,9 +589,7 @@ void PhysicsWorld::RaycastFan(glm::vec3 origin, std::span<const FanRay> rays, st
     }
 }
 
-void PhysicsWorld::GatherFanCandidates(glm::vec3 origin, float reach) {
-    const glm::vec3 lo = origin - glm::vec3(reach);
-    const glm::vec3 hi = origin + glm::vec3(reach);
+void PhysicsWorld::GatherFanCandidates(glm::vec3 origin, glm::vec3 lo, glm::vec3 hi) {
     m_fanCandidates.clear();
     m_grid->ForEachMeeting(lo, hi, [&](const TargetGrid::Entry& e) {
         // A ray never hits what it starts in: the guard's own capsule is dropped once per fan.
@@ -641,6 +655,26 @@ bool PhysicsWorld::Linecast(glm::vec3 from, glm::vec3 to, RaycastHit& hit) {
 }
 
 void PhysicsWorld::LinecastFan(glm::vec3 from, std::span<const glm::vec3> ends, std::span<RaycastHit> hits) {
+    // Short lines whose box holds no target all miss: a cone in the open (most of them, most
+    // of the time) costs one look at the cells round it.
+    glm::vec3 lo = from, hi = from;
+    float reachSquared = 0;
+    for (const glm::vec3& end : ends) {
+        lo = glm::min(lo, end);
+        hi = glm::max(hi, end);
+        reachSquared = std::max(reachSquared, glm::dot(end - from, end - from));
+    }
+    const float reach = std::sqrt(reachSquared);
+    if (reach > 0 && reach <= kShareReach) {
+        SyncIfStale();
+        const float slack = reach * kShareSlack + kShareSlack;
+        GatherFanCandidates(from, lo - slack, hi + slack);
+        if (m_fanCandidates.empty()) {
+            m_castCount += ends.size();
+            for (size_t i = 0; i < ends.size(); ++i) hits[i] = RaycastHit{};
+            return;
+        }
+    }
     m_fanLines.resize(ends.size());
     for (size_t i = 0; i < ends.size(); ++i) {
         // As Linecast: a line of no length misses.

@@ -83,7 +83,8 @@ private:
     void CastThroughTree(RayProbe& ray);
     void CastThroughShared(RayProbe& ray) const;
     void ShareTargetsAround(glm::vec3 origin, float reach);
-    void GatherFanCandidates(glm::vec3 origin, float reach);
+    // The targets whose boxes meet lo..hi, a box holding every ray of a fan from origin.
+    void GatherFanCandidates(glm::vec3 origin, glm::vec3 lo, glm::vec3 hi);
     void RebalanceAfterManyAdds();
     void FindOverlaps();
 

@@ -49,8 +49,9 @@ MeshBatch::~MeshBatch() {
 
 void MeshBatch::Clear() { m_pieces.clear(); }
 
-int MeshBatch::Add(const MeshData& mesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided) {
-    Piece piece{&mesh, model, colour, emissive, twoSided, 14695981039346656037ull};
+int MeshBatch::Add(const MeshData& mesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided,
+                   bool shown) {
+    Piece piece{&mesh, model, colour, emissive, twoSided, shown, 14695981039346656037ull};
     auto address = reinterpret_cast<uintptr_t>(&mesh);
     Mix(piece.hash, &address, sizeof address);
     Mix(piece.hash, &model, sizeof model);
@@ -79,7 +80,7 @@ bool MeshBatch::SlotsFor(std::vector<int>& order) const {
     for (const Piece& piece : m_pieces) {
         auto it = m_slotOf.find(piece.hash);
         if (it == m_slotOf.end()) return false;  // a different set with the same sum
-        order.push_back(it->second);
+        order.push_back(piece.shown ? it->second : -1 - it->second);
     }
     return true;
 }
@@ -109,8 +110,9 @@ void MeshBatch::BuildIndices() {
     m_indices.clear();
     m_first.clear();
     for (int slot : m_order) {
-        const Slot& s = m_slots[static_cast<size_t>(slot)];
         m_first.push_back(static_cast<GLsizei>(m_indices.size()));
+        if (slot < 0) continue;  // not shown
+        const Slot& s = m_slots[static_cast<size_t>(slot)];
         for (uint32_t index : s.mesh->indices) m_indices.push_back(s.firstVertex + index);
     }
     m_first.push_back(static_cast<GLsizei>(m_indices.size()));

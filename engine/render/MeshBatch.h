@@ -32,7 +32,10 @@ public:
     // Two-sided pieces keep that in their vertices for the lit shader; culling is the caller's.
     void Clear();
     // The piece's number for Span; the mesh must outlive the batch (the renderer's shapes do).
-    int Add(const MeshData& mesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided);
+    // A piece not shown (out of view) keeps its vertices but has no triangles in any span, so a
+    // piece coming into view costs new indices, not new vertices.
+    int Add(const MeshData& mesh, const glm::mat4& model, glm::vec4 colour, float emissive, bool twoSided,
+            bool shown = true);
     void Prepare();
 
     // Pieces first..last, added one after the other: their triangles in one range.
@@ -47,7 +50,8 @@ private:
         glm::vec4 colour;
         float emissive;
         bool twoSided;
-        uint64_t hash;
+        bool shown;
+        uint64_t hash;  // of what its vertices are made from
     };
     struct Slot {
         uint32_t firstVertex = 0;
@@ -65,8 +69,9 @@ private:
     bool m_built = false;
     std::unordered_map<uint64_t, int> m_slotOf;  // by piece hash
     std::vector<Slot> m_slots;
-    std::vector<int> m_order, m_drawnOrder;  // slots in draw order: this frame's, the index buffer's
-    std::vector<GLsizei> m_first;            // each piece's first index
+    // Slots in draw order, this frame's and the index buffer's; a piece not shown as -1 - slot.
+    std::vector<int> m_order, m_drawnOrder;
+    std::vector<GLsizei> m_first;  // each piece's first index
     std::vector<uint32_t> m_indices;
 };
 

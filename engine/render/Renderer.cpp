@@ -35,6 +35,23 @@ constexpr uint64_t kStillFrames = 30;
 // The opaque order is made again once the camera has moved this far, metres.
 constexpr float kSortStep = 1.0f;
 
+// Whether a box in the world may show in the view: not when all its corners lie beyond one of
+// the view's planes.
+bool MayShow(const glm::mat4& viewProj, glm::vec3 lo, glm::vec3 hi) {
+    glm::vec4 corners[8];
+    for (int i = 0; i < 8; ++i) {
+        corners[i] = viewProj * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {-1.0f, 1.0f}) {
+            bool beyond = true;
+            for (const glm::vec4& c : corners) beyond = beyond && side * c[axis] > c.w;
+            if (beyond) return false;
+        }
+    }
+    return true;
+}
+
 // FNV-1a over raw bytes: what the still layer was drawn from.
 void Mix(uint64_t& hash, const void* data, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -327,6 +344,8 @@ void Renderer::Push(const GpuMesh* mesh, const GpuMesh* shadowMesh, const glm::m
               glm::length(glm::vec3(model[3]) - eye),
               centre - reach,
               centre + reach};
+    // Out of view it is still a caster of shadows into the view (DrawShadows).
+    item.shown = MayShow(m_viewProj, item.lo, item.hi);
     m_boundsMin = glm::min(m_boundsMin, item.lo);
     m_boundsMax = glm::max(m_boundsMax, item.hi);
     if (colour.a < 0.999f) {
@@ -438,7 +457,10 @@ void Renderer::CollectItems(const Scene& scene, const std::vector<MeshRenderer*>
         if (aGround && a.hi.y != b.hi.y) return a.hi.y > b.hi.y;
         return a.distance < b.distance;
     });
-    m_drawnObjects = static_cast<int>(m_opaque.size() + m_translucent.size());
+    m_drawnObjects = 0;
+    for (const auto* items : {&m_opaque, &m_translucent}) {
+        for (const Item& item : *items) m_drawnObjects += item.shown ? 1 : 0;
+    }
     BatchItems();
 }
 
@@ -448,7 +470,8 @@ void Renderer::BatchItems() {
     for (Item& item : m_opaque) {
         if (!item.still || item.viewShaded || !item.mesh->indexed) continue;
         item.batch = kStillBatch;
-        item.piece = m_stillBatch->Add(item.mesh->source, item.model, item.colour, item.emissive, item.twoSided);
+        item.piece =
+            m_stillBatch->Add(item.mesh->source, item.model, item.colour, item.emissive, item.twoSided, item.shown);
     }
     // What moves is merged every frame, one-sided pieces first: a few figures, drawn after
     // the still ones.
@@ -456,7 +479,8 @@ void Renderer::BatchItems() {
         for (Item& item : m_opaque) {
             if (item.still || item.viewShaded || !item.mesh->indexed || item.twoSided != twoSided) continue;
             item.batch = kMovingBatch;
-            item.piece = m_movingBatch->Add(item.mesh->source, item.model, item.colour, item.emissive, item.twoSided);
+            item.piece = m_movingBatch->Add(item.mesh->source, item.model, item.colour, item.emissive, item.twoSided,
+                                            item.shown);
         }
         if (!twoSided) m_movingOneSided = m_movingBatch->size();
     }
@@ -652,6 +676,7 @@ void Renderer::DrawItems(const std::vector<Item>& items) {
             i = last;
             continue;
         }
+        if (!item.shown) continue;
         // Only what is shaded as a view pays for its texture coordinates.
         GLuint wanted = item.viewShaded ? m_viewProgram : m_litProgram;
         if (wanted != program) {
@@ -698,14 +723,14 @@ void Renderer::DrawScene(const Scene& scene, ViewWorld& view, const Camera* came
 
     glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0);
     m_lightingCell = std::clamp(light.shortestRange / 2, kSmallestCell, kLargestCell);
-    if (camera) CollectItems(scene, view.renderers(), look, eye);
+    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    if (camera) m_viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
+    if (camera) CollectItems(scene, view.renderers(), look, eye);  // with the view, to leave out what it misses
     if (!camera) {
         m_opaque.clear();
         m_translucent.clear();
         m_drawnObjects = 0;
     }
-    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    if (camera) m_viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
     ShadowView shadow;
     if (camera)
         shadow = FitShadowView(m_viewProj, m_boundsMin, m_boundsMax, light.towardsSun, kShadowReach, kShadowMapSize);

@@ -76,11 +76,12 @@ private:
         float emissive;
         bool twoSided;
         bool viewShaded;
-        bool still;        // has not moved for a while: casts into the shadow map's still layer
-        float distance;    // from the camera, for sorting the translucent ones
-        glm::vec3 lo, hi;  // bounds in the world
-        int batch = -1;    // kStillBatch, kMovingBatch, or -1: drawn alone
-        int piece = -1;    // in that batch
+        bool still;         // has not moved for a while: casts into the shadow map's still layer
+        float distance;     // from the camera, for sorting the translucent ones
+        glm::vec3 lo, hi;   // bounds in the world
+        int batch = -1;     // kStillBatch, kMovingBatch, or -1: drawn alone
+        int piece = -1;     // in that batch
+        bool shown = true;  // may show in the camera's view: a software rasteriser pays for the rest too
     };
     static constexpr int kStillBatch = 0, kMovingBatch = 1;
     // Where a lit program takes what each mesh drawn alone passes.

@@ -82,7 +82,6 @@ void CutSector(const engine::Transform& cone, const std::vector<glm::vec3>& init
     mesh.normals.resize(mesh.vertices.size(), kUp);
     if (count == 0) return;
     const glm::mat4 toWorld = cone.localToWorldMatrix();
-    const glm::mat4 toLocal = cone.worldToLocalMatrix();
     const glm::vec3 centre = glm::vec3(toWorld * glm::vec4(initialPosition[0], 1));
     mesh.vertices[0] = glm::vec3(0);
     uv[0] = initialUV[0];
@@ -90,9 +89,16 @@ void CutSector(const engine::Transform& cone, const std::vector<glm::vec3>& init
     s_rim.hits.resize(count - 1);
     for (size_t k = 1; k < count; ++k) s_rim.ends[k - 1] = glm::vec3(toWorld * glm::vec4(initialPosition[k], 1));
     engine::Physics::LinecastFan(centre, s_rim.ends, s_rim.hits);
+    // Back to the cone's space only when a line was cut: a cone in the open has no need of it.
+    glm::mat4 toLocal(1);
+    bool haveToLocal = false;
     for (size_t k = 1; k < count; ++k) {
         const engine::RaycastHit& hit = s_rim.hits[k - 1];
         if (hit.collider) {
+            if (!haveToLocal) {
+                toLocal = glm::inverse(toWorld);
+                haveToLocal = true;
+            }
             const glm::vec3 local = glm::vec3(toLocal * glm::vec4(hit.point, 1));
             mesh.vertices[k] = local;
             uv[k] = SectorUV(local, rango);

@@ -3,17 +3,12 @@
 // measurements go to TIPTOE_WEB_ARTEFACTS.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync, statSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve, dirname } from "node:path";
-import { fileURLToPath } from "node:url";
+import { mkdirSync, readFileSync, writeFileSync, statSync } from "node:fs";
+import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import puppeteer from "puppeteer-core";
+import { root, startServer, launch } from "./chromium.mjs";
 import { countColours } from "./png.mjs";
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, "../..");
 const pageDir = process.env.TIPTOE_WEB_PAGE || join(root, "build/web/web/page");
 const artefacts = process.env.TIPTOE_WEB_ARTEFACTS || join(root, "build/web/artefacts");
 // Software rendering on a busy machine is slow: every wait is generous.
@@ -21,53 +16,18 @@ const kLoadMs = 120_000;
 const kSceneMs = 60_000;
 const kReference = [1280, 720];
 
-let server, url, browser, profile;
-
-function findChromium() {
-  if (process.env.TIPTOE_CHROMIUM) return process.env.TIPTOE_CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {}
-  }
-  throw new Error("no chromium on PATH (set TIPTOE_CHROMIUM)");
-}
-
-function startServer() {
-  return new Promise((ok, fail) => {
-    const child = spawn("python3", [join(root, "web/serve.py"), pageDir, "0"], { stdio: ["ignore", "pipe", "inherit"] });
-    const timer = setTimeout(() => fail(new Error("the page server did not start")), 20_000);
-    child.stdout.on("data", (chunk) => {
-      const m = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(String(chunk));
-      if (m) {
-        clearTimeout(timer);
-        ok({ child, url: m[1] });
-      }
-    });
-    child.on("exit", (code) => fail(new Error(`the page server exited (${code})`)));
-  });
-}
+let server, url, browser, chromium;
 
 before(async () => {
   mkdirSync(artefacts, { recursive: true });
-  ({ child: server, url } = await startServer());
-  profile = mkdtempSync(join(tmpdir(), "tiptoe-chromium-"));
-  const args = [
-    "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
-    "--no-first-run", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
-    "--autoplay-policy=user-gesture-required",
-  ];
-  // Chromium refuses to start as root with its sandbox on.
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  browser = await puppeteer.launch({
-    executablePath: findChromium(), headless: true, userDataDir: profile, args, protocolTimeout: 180_000,
-  });
+  ({ child: server, url } = await startServer(pageDir));
+  chromium = await launch();
+  browser = chromium.browser;
 });
 
 after(async () => {
-  await browser?.close();
+  await chromium?.close();
   server?.kill();
-  if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
 async function openPage({ width, height, scale = 1 }) {
@@ -169,7 +129,7 @@ async function tapReference(page, point) {
 }
 
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
-const measurements = {};
+const measurements = { fps: {} };
 
 // Selects the thief (her coloured portrait says she is) and taps where she should go. On a
 // busy machine a quick tap can reach the game late, as a hold that selects and deselects her,
@@ -241,7 +201,7 @@ test("a new player is led into the tutorial, goes back to the menu, walks the th
   const walked = await walkThief(page, target, 0.5, "the thief to walk to the tapped point");
   assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
 
-  measurements.levelFps = await frameRate(page);
+  measurements.fps.Level1 = await frameRate(page);
   await keepPicture(page, "level1");
 
   // Between walks a finger looks around: let go of the thief, drag the ground to the right and
@@ -282,20 +242,30 @@ test("a new player is led into the tutorial, goes back to the menu, walks the th
   await page.close();
 });
 
-test("level 2 opened by its link: the thief walks with touch, and the level draws", async () => {
-  const page = await openPage({ width: 1280, height: 720 });
-  await load(page, url + "?scene=Level2");
-  await waitFor(page, "level 2", (a) => a.scene === "Level2");
-  await frames(page, 5);
-  const start = (await waitFor(page, "the thief", (a) => a.object?.position, { object: "Player" })).object.position;
-  const target = [-12.5, 0, 2.0];
-  const walked = await walkThief(page, target, 0.7, "the thief to walk up the start room");
-  assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
-  measurements.level2Fps = await frameRate(page);
-  await keepPicture(page, "level2");
-  assert.deepEqual(page.problems, [], "the page reported errors");
-  await page.close();
-});
+// Every later level opened by its link: the thief walks with touch to a floor point of her start
+// room out of every guard's sight, and the level draws. The points come from the scene files.
+const linkedLevels = [
+  { scene: "Level2", target: [-12.5, 0, 2.0], what: "up the start room" },
+  { scene: "Level3", target: [-21.0, 0, 1.0], what: "up the start room, away from its door" },
+  { scene: "Level4", target: [-21.0, 0, -2.2], what: "down to the garden wall" },
+  { scene: "Level5", target: [-12.5, 0, -1.5], what: "up the yard towards the shop" },
+];
+for (const { scene, target, what } of linkedLevels) {
+  test(`${scene} opened by its link: the thief walks with touch, and the level draws`, async () => {
+    const page = await openPage({ width: 1280, height: 720 });
+    await load(page, url + "?scene=" + scene);
+    await waitFor(page, scene, (a) => a.scene === scene);
+    await frames(page, 5);
+    const start = (await waitFor(page, "the thief", (a) => a.object?.position, { object: "Player" })).object.position;
+    const walked = await walkThief(page, target, 0.7, `the thief to walk ${what}`);
+    assert.ok(distance(start, walked.object.position) > 1, `the thief moved from ${start} to ${walked.object.position}`);
+    measurements.fps[scene] = await frameRate(page);
+    assert.equal((await query(page, {})).scene, scene, "no guard saw her there");
+    await keepPicture(page, scene.toLowerCase());
+    assert.deepEqual(page.problems, [], "the page reported errors");
+    await page.close();
+  });
+}
 
 test("a phone's screen: device pixels, and a turn to landscape resizes the game", async () => {
   const page = await openPage({ width: 360, height: 640, scale: 2 });
@@ -323,6 +293,6 @@ after(() => {
   };
   report.gzipTotal = Object.values(report.gzipBytes).reduce((a, b) => a + b, 0);
   writeFileSync(join(artefacts, "measurements.json"), JSON.stringify(report, null, 1) + "\n");
-  console.log(`web: first frame ${report.firstFrameMs} ms, level 1 ${report.levelFps} fps, level 2 ${report.level2Fps} fps, ` +
-              `page ${(report.gzipTotal / 1e6).toFixed(2)} MB compressed`);
+  const rates = Object.entries(report.fps).map(([scene, fps]) => `${scene} ${fps}`).join(", ");
+  console.log(`web: first frame ${report.firstFrameMs} ms; fps ${rates}; page ${(report.gzipTotal / 1e6).toFixed(2)} MB compressed`);
 });

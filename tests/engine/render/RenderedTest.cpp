@@ -263,6 +263,35 @@ TEST_F(RenderedTest, StillMeshesMergedLookAsTheyDidDrawnAlone) {
     EXPECT_TRUE(Dominant(Seen({-3, 1.2f, -6}), 0)) << "the box reached " << Seen({-3, 1.2f, -6});
 }
 
+TEST_F(RenderedTest, WhatLiesOutOfViewIsLeftOutYetCastsItsShadowAndShowsOnceTheViewTurnsToIt) {
+    const glm::vec3 sun = glm::normalize(glm::vec3(2, -1, 0));
+    scene->SetSettings(
+        Json::parse(R"({"ambient": [0.2, 0.2, 0.2], "sun": {"direction": [2, -1, 0], "intensity": 1}})"));
+    Ground({0.8f, 0.8f, 0.8f, 1});
+    // A slab up on thin air past the view's left edge, its shadow thrown well into the view.
+    glm::vec3 slab{-15, 3, 0};
+    Mesh("Slab", "box", slab, {2, 0.2f, 2}, {0.9f, 0.1f, 0.1f, 1});
+    glm::vec3 shadow = slab + sun * (slab.y / -sun.y);
+    for (int i = 0; i < 40; ++i) ASSERT_NO_FATAL_FAILURE(Shoot());  // it holds still: in the merged batch
+    for (float dx : {-1.0f, 1.0f}) {
+        for (float dz : {-1.0f, 1.0f}) {
+            EXPECT_LT(camera->WorldToScreenPoint(slab + glm::vec3(dx, 0.1f, dz)).x, 0) << "the slab is out of view";
+        }
+    }
+    EXPECT_EQ(render->drawnObjects(), 1) << "only the ground is drawn";
+    auto brightness = [&](glm::vec3 world) {
+        Rgb c = Seen(world);
+        return c.r + c.g + c.b;
+    };
+    EXPECT_LT(brightness(shadow), brightness({2, 0, 0}) * 3 / 4) << "its shadow falls in the view all the same";
+
+    // The view goes over to it: the slab shows in the next frame, in its own colour.
+    camera->transform().SetPosition({-12, 11, -7});
+    ASSERT_NO_FATAL_FAILURE(Shoot());
+    EXPECT_EQ(render->drawnObjects(), 2);
+    EXPECT_TRUE(Dominant(Seen(slab + glm::vec3(0, 0.1f, 0)), 0)) << Seen(slab + glm::vec3(0, 0.1f, 0));
+}
+
 TEST_F(RenderedTest, PointLightsLightTheirSurroundingsUntilDeactivated) {
     scene->SetSettings(Json::parse(R"({"background": [0, 0, 0], "ambient": [0, 0, 0], "sun": {"intensity": 0}})"));
     Ground({0.8f, 0.8f, 0.8f, 1});
