@@ -44,7 +44,8 @@ TEST_P(WorkBarTest, TheBarIsFullWithinAFrameOfTheWorkEnding) {
             if (!block.contains("commands")) continue;
             const Json& commands = block["commands"];
             for (size_t i = 0; i + 2 < commands.size(); ++i) {
-                const std::string operation = commands[i].contains("call") ? commands[i]["call"].value("operation", "") : "";
+                const std::string operation =
+                    commands[i].contains("call") ? commands[i]["call"].value("operation", "") : "";
                 if (operation.find("InteractionStarted") == std::string::npos || !commands[i + 1].contains("wait"))
                     continue;
                 SCOPED_TRACE(object.value("name", "") + ": " + operation);
