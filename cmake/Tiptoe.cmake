@@ -62,10 +62,11 @@ set(TIPTOE_SANITIZER_ENV
     "ASAN_OPTIONS=string_append::exitcode=86" "UBSAN_OPTIONS=string_append::exitcode=86"
     "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:exitcode=86")
 
-# tiptoe_test_dir(DIR [MODULES m...]): one GoogleTest executable from DIR/*.cpp, linked with
-# the named modules (default: everything).
+# tiptoe_test_dir(DIR [MODULES m...] [ENV VAR=op:value...]): one GoogleTest executable from
+# DIR/*.cpp, linked with the named modules (default: everything); ENV adds to the sanitizer
+# environment of its tests.
 function(tiptoe_test_dir dir)
-  cmake_parse_arguments(ARG "" "" "MODULES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "MODULES;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
   if(NOT sources)
     return()
@@ -82,8 +83,9 @@ function(tiptoe_test_dir dir)
   # The discovery's PROPERTIES cannot carry a list, so a file that ctest reads after the
   # discovered tests gives them the sanitizer's exit code.
   set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sanitizer_env.cmake")
+  set(env ${TIPTOE_SANITIZER_ENV} ${ARG_ENV})
   file(WRITE "${env_file}" "if(DEFINED ${target}_TESTS)\n"
-       "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION \"${TIPTOE_SANITIZER_ENV}\")\n"
+       "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION \"${env}\")\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
 endfunction()

@@ -67,6 +67,7 @@ private:
 };
 
 std::vector<FlowCommand> ReadCommands(const Json& list, const std::string& where, RefResolver& resolver);
+FlowTrigger ReadTrigger(const Json& on, const std::string& where, RefResolver& resolver);
 
 // "Class.Operation" of a registered class, checked now so a typo fails at load.
 void CheckOperation(const std::string& operation, const std::string& where) {
@@ -123,6 +124,12 @@ FlowCommand ReadCommand(const Json& j, const std::string& where, RefResolver& re
         c.text = a.String("text");
         c.portrait = a.String("portrait", false);
         if (!Image::IsSprite(c.portrait)) throw FieldError(where + ", say: unknown portrait " + Quoted(c.portrait));
+        if (a.Has("until")) {
+            const std::string at = where + ", say, \"until\"";
+            c.until = ReadTrigger(args["until"], at, resolver);
+            // A line shows only while its flowchart runs, so its start is over by then.
+            if (c.until.event == FlowEvent::Start) throw FieldError(at + ": a line cannot wait for \"start\"");
+        }
     } else if (name == "menu") {
         c.kind = FlowCommandKind::Menu;
         ReadMenu(c, args, where + ", menu");
@@ -182,9 +189,10 @@ std::vector<FlowCommand> ReadCommands(const Json& list, const std::string& where
     return out;
 }
 
-FlowTrigger ReadTrigger(const Json& on, RefResolver& resolver) {
-    if (!on.is_object()) throw FieldError(std::string("\"on\": ") + FieldError::Wanted("{event, ...}", on).what());
-    Args a(on, "\"on\"");
+// A block's "on", or a line's "until"; where names it in errors.
+FlowTrigger ReadTrigger(const Json& on, const std::string& where, RefResolver& resolver) {
+    if (!on.is_object()) throw FieldError(where + ": " + FieldError::Wanted("{event, ...}", on).what());
+    Args a(on, where);
     std::string event = a.String("event");
     FlowTrigger t;
     if (event == "start") {
@@ -200,7 +208,7 @@ FlowTrigger ReadTrigger(const Json& on, RefResolver& resolver) {
         t.event = FlowEvent::Key;
         t.name = a.String("key");
     } else {
-        throw FieldError("unknown event " + Quoted(event));
+        throw FieldError(where + ": unknown event " + Quoted(event));
     }
     return t;
 }
@@ -217,7 +225,7 @@ FlowBlock ReadBlock(const Json& j, RefResolver& resolver) {
             if (key != "name" && key != "on" && key != "commands" && key != "note")
                 throw FieldError("unknown key " + Quoted(key));
         }
-        if (j.contains("on")) block.on = ReadTrigger(j["on"], resolver);
+        if (j.contains("on")) block.on = ReadTrigger(j["on"], "\"on\"", resolver);
         if (j.contains("commands")) block.commands = ReadCommands(j["commands"], "", resolver);
     } catch (const FieldError& e) {
         throw FieldError("block " + Quoted(block.name) + ", " + e.what());

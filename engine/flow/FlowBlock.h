@@ -7,7 +7,8 @@
 // {"event": "playerEnters", "object"}, {"event": "message", "message"}, {"event": "key", "key"};
 // a block without "on" runs only when a jump or a menu option leads to it.
 // Each command is an object with one key, the command's name:
-//   say {who?, text, portrait?}      a line in the dialogue box; waits for Continue
+//   say {who?, text, portrait?, until?}  a line in the dialogue box; waits for Continue, or for
+//                 the event "until" names (shaped as "on", any but start) while the line shows
 //   menu {who?, text?, options: [{text, block, cancel?}]}  waits for a choice, then jumps to its
 //                 block; the back key picks the one option marked cancel, if there is one
 //   call {target?, operation, arg?}  "Class.Operation" on the target (default: own object)
@@ -53,6 +54,7 @@ struct FlowCommand {
     FlowCommandKind kind = FlowCommandKind::Stop;
     std::string where;                    // "command 3", "command 2, then 1": for messages
     std::string who, text, portrait;      // say; menu (optional prompt)
+    FlowTrigger until;                    // say: what answers the line besides Continue
     std::vector<FlowMenuOption> options;  // menu
     uint64_t targetId = 0;                // call, activate, enable: 0 is the flowchart's own object
     std::string targetName;

@@ -2,7 +2,8 @@
 // portrait and name, the line in large text, and a Continue button ("DialogueContinue"), or the
 // options of a menu ("DialogueOption1".."N"). A tap anywhere on the box also continues a line. It is built from UI
 // components in the current scene when first needed, so it draws like any UI and its buttons work at time scale 0. One
-// box at a time: a block that wants it while it is shown waits its turn.
+// box at a time: a block that wants it while it is shown waits its turn, so a line that asks for an action names the
+// event that answers it ("until", FlowRunner.h) rather than stay up over the next one.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Running blocks: each command in turn until one waits, then on again in a later frame.
 #include "engine/flow/FlowRunner.h"
 
+#include <algorithm>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -62,7 +64,7 @@ void FlowRunner::Start(Flowchart& owner, Blocks blocks, size_t block) {
     RemoveFinished();
 }
 
-void FlowRunner::Resume(Flowchart& owner) {
+void FlowRunner::Resume(Flowchart& owner, const FlowEvents& events) {
     ++m_depth;
     // By index: a command may start another block of this flowchart.
     for (size_t i = 0; i < m_executions.size(); ++i) {
@@ -73,13 +75,32 @@ void FlowRunner::Resume(Flowchart& owner) {
             if (Time::time() < e.wakeAt || Time::frameCount() <= e.waitFrame) continue;
             e.waiting = Waiting::Nothing;
             break;
-        case Waiting::Box: Ask(e); continue;
+        case Waiting::Box:
+            if (!AlreadyDone(owner, *e.asking)) {
+                Ask(e);
+                continue;
+            }
+            Answered(e);
+            break;
         case Waiting::Answer:
             TakeAnswer(owner, e);
+            if (e.waiting == Waiting::Answer && Answers(owner, e, events)) Answered(e);
             if (e.waiting != Waiting::Nothing) continue;
             break;
         case Waiting::Nothing: break;
         }
+        Run(owner, e);
+    }
+    --m_depth;
+    RemoveFinished();
+}
+
+void FlowRunner::Hear(Flowchart& owner, const FlowEvents& events) {
+    ++m_depth;
+    for (size_t i = 0; i < m_executions.size(); ++i) {
+        Execution& e = *m_executions[i];
+        if (e.done || e.waiting != Waiting::Answer || !Answers(owner, e, events)) continue;
+        Answered(e);
         Run(owner, e);
     }
     --m_depth;
@@ -134,6 +155,8 @@ bool FlowRunner::Execute(Flowchart& owner, Execution& e, const FlowCommand& c) {
     }
     switch (c.kind) {
     case FlowCommandKind::Say:
+        if (AlreadyDone(owner, c)) return true;
+        [[fallthrough]];
     case FlowCommandKind::Menu:
         e.asking = &c;
         e.waiting = Waiting::Box;
@@ -215,7 +238,9 @@ void FlowRunner::Ask(Execution& e) {
         }
         e.ticket = dialogue->ShowMenu(c.who, c.text, texts, cancel);
     }
-    if (e.ticket != 0) e.waiting = Waiting::Answer;
+    if (e.ticket == 0) return;
+    e.waiting = Waiting::Answer;
+    e.shownAfter = FlowSystem::Current() ? FlowSystem::Current()->messagesSent() : 0;
 }
 
 void FlowRunner::TakeAnswer(Flowchart& owner, Execution& e) {
@@ -234,6 +259,32 @@ void FlowRunner::TakeAnswer(Flowchart& owner, Execution& e) {
         e.waiting = Waiting::Box;
         Ask(e);
     }
+}
+
+bool FlowRunner::Answers(const Flowchart& owner, const Execution& e, const FlowEvents& events) const {
+    const FlowCommand& c = *e.asking;
+    if (c.kind != FlowCommandKind::Say || c.until.event == FlowEvent::None) return false;
+    if (c.until.event != FlowEvent::Message || events.firstMessage >= e.shownAfter)
+        return owner.Matches(c.until, events);
+    // Only the messages sent since the line showed.
+    FlowEvents later;
+    const size_t skip = std::min<uint64_t>(e.shownAfter - events.firstMessage, events.messages.size());
+    later.messages.assign(events.messages.begin() + static_cast<std::ptrdiff_t>(skip), events.messages.end());
+    return owner.Matches(c.until, later);
+}
+
+bool FlowRunner::AlreadyDone(const Flowchart& owner, const FlowCommand& c) const {
+    if (c.kind != FlowCommandKind::Say || c.until.event != FlowEvent::PlayerEnters) return false;
+    GameObject* volume = FindObjectById(owner.gameObject().scene(), c.until.objectId);
+    auto* watch = volume && volume->activeInHierarchy() ? volume->GetComponent<FlowTriggerWatch>() : nullptr;
+    return watch && watch->holdsPlayer();
+}
+
+// As if Continue was pressed: the box closes and the block goes on.
+void FlowRunner::Answered(Execution& e) {
+    CloseBox(e);
+    e.asking = nullptr;
+    e.waiting = Waiting::Nothing;
 }
 
 void FlowRunner::CloseBox(Execution& e) {

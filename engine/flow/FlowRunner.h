@@ -1,6 +1,9 @@
 // The interpreter behind a Flowchart: its running blocks, each a stack of command lists with
 // the command to run next, stepped once a frame by the flow system. A block runs at once up
 // to its first command that waits (wait, say, menu) and goes on in a later frame.
+// A say with "until" is answered, as by Continue, by its event happening while the line shows:
+// a tap, key or message before it showed does not count, but a player already standing in its
+// volume has done what it asks, so such a line is passed over without showing.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,8 @@ struct FlowEvents {
     const GameObject* player = nullptr;  // the object tagged ContentRules::playerTag, if any
     std::vector<uint64_t> entered;       // objects whose trigger the player entered
     std::vector<std::string> messages;
-    bool keys = false;  // this pass hears key presses (once a frame)
+    uint64_t firstMessage = 0;  // how many messages were sent before messages[0]
+    bool keys = false;          // this pass hears key presses (once a frame)
 };
 
 // Null when the object is gone (or in another scene).
@@ -42,8 +46,10 @@ public:
     size_t running() const;
     // Runs the block up to its first wait.
     void Start(Flowchart& owner, Blocks blocks, size_t block);
-    // Goes on with blocks whose wait is over.
-    void Resume(Flowchart& owner);
+    // Goes on with blocks whose wait is over, or whose line this frame's events answer.
+    void Resume(Flowchart& owner, const FlowEvents& events);
+    // Goes on with blocks whose line these events (messages sent meanwhile) answer.
+    void Hear(Flowchart& owner, const FlowEvents& events);
     // Ends every running block and closes its dialogue box.
     void StopAll();
 
@@ -62,6 +68,7 @@ private:
         int64_t waitFrame = 0;                // a wait lasts into a later frame
         const FlowCommand* asking = nullptr;  // the say or menu that wants the box
         uint64_t ticket = 0;                  // the box shown for it
+        uint64_t shownAfter = 0;              // messages sent before the line showed
         bool done = false;
     };
 
@@ -72,6 +79,10 @@ private:
     void JumpTo(Flowchart& owner, Execution& e, const std::string& block);
     void Ask(Execution& e);
     void TakeAnswer(Flowchart& owner, Execution& e);
+    // The line's "until": heard in events, or already done (the player stands in its volume).
+    bool Answers(const Flowchart& owner, const Execution& e, const FlowEvents& events) const;
+    bool AlreadyDone(const Flowchart& owner, const FlowCommand& c) const;
+    void Answered(Execution& e);
     void CloseBox(Execution& e);
     void RemoveFinished();
     // "block \"Operate\", command 3", for log lines.

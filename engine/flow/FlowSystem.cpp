@@ -45,7 +45,10 @@ void FlowSystem::SceneEnding(Scene&) {
     m_rings.Clear();
 }
 
-void FlowSystem::Send(std::string message) { m_messages.push_back(std::move(message)); }
+void FlowSystem::Send(std::string message) {
+    m_messages.push_back(std::move(message));
+    ++m_sent;
+}
 
 void FlowSystem::PlayerEntered(uint64_t objectId) { m_entered.push_back(objectId); }
 
@@ -92,7 +95,7 @@ void FlowSystem::Step(Scene& scene) {
             continue;
         }
         flowchart->PlaceTriggerWatches();
-        flowchart->ResumeBlocks();
+        flowchart->ResumeBlocks(events);
     }
     for (auto* flowchart : flowcharts) {
         events.start = flowchart->TakeStartPending();
@@ -102,7 +105,11 @@ void FlowSystem::Step(Scene& scene) {
     FlowEvents heard;
     for (int round = 0; round < kMessageRounds && !m_messages.empty(); ++round) {
         heard.messages = std::exchange(m_messages, {});
-        for (auto* flowchart : flowcharts) flowchart->StartBlocksOn(heard);
+        heard.firstMessage = m_sent - heard.messages.size();
+        for (auto* flowchart : flowcharts) {
+            flowchart->HearBlocks(heard);
+            flowchart->StartBlocksOn(heard);
+        }
     }
 }
 

@@ -31,6 +31,8 @@ public:
     static FlowSystem* Current();
 
     void Send(std::string message);
+    // Messages sent in this scene so far, so a line hears only those sent once it showed.
+    uint64_t messagesSent() const { return m_sent; }
     void PlayerEntered(uint64_t objectId);
     // The current scene's dialogue box, built on first use.
     FlowDialogue& dialogue();
@@ -57,13 +59,17 @@ private:
     uint64_t m_flowchartVersion = ~uint64_t(0);
     uint64_t m_dialogueId = 0;
     std::vector<std::string> m_messages;
+    uint64_t m_sent = 0;
     std::vector<uint64_t> m_entered;
     FlowReachRings m_rings;
 };
 
-// Put by flowcharts on the objects their playerEnters blocks name: tells the flow system when
-// the player's collider (ContentRules::playerTag) comes into a trigger volume there.
+// Put by flowcharts on the objects their playerEnters blocks and lines name: tells the flow
+// system when the player's collider (ContentRules::playerTag) comes into a trigger volume there.
 class FlowTriggerWatch : public Behaviour {
+public:
+    bool holdsPlayer() const { return !m_inside.empty(); }
+
 protected:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerStay(Collider& other) override;

@@ -130,11 +130,15 @@ bool Flowchart::Matches(const FlowTrigger& on, const FlowEvents& events) const {
 void Flowchart::PlaceTriggerWatches() {
     if (m_watchesPlaced) return;
     m_watchesPlaced = true;
-    for (auto& block : *m_blocks) {
-        if (block.on.event != FlowEvent::PlayerEnters) continue;
-        GameObject* object = FindObjectById(gameObject().scene(), block.on.objectId);
-        if (!object || object->GetComponent<FlowTriggerWatch>()) continue;
+    auto watch = [&](const FlowTrigger& trigger) {
+        if (trigger.event != FlowEvent::PlayerEnters) return;
+        GameObject* object = FindObjectById(gameObject().scene(), trigger.objectId);
+        if (!object || object->GetComponent<FlowTriggerWatch>()) return;
         object->AddComponent<FlowTriggerWatch>();
+    };
+    for (auto& block : *m_blocks) {
+        watch(block.on);
+        ForEachCommand(block.commands, [&](const FlowCommand& c) { watch(c.until); });
     }
 }
 

@@ -14,9 +14,11 @@
 // Commands: say, menu, call, set, if, wait, activate, enable, play, send, jump and stop (see
 // FlowBlock.h for their fields). The FlowSystem steps running blocks once a frame, after
 // Update: wait counts scaled game time, while say and menu wait for the dialogue box's buttons,
-// which work at time scale 0. A running block does not start again until it ends;
-// deactivating the flowchart's object ends its running blocks; a disabled Flowchart starts
-// no block, though blocks already running go on.
+// which work at time scale 0; a say's "until" event (one of the above but start) answers it too,
+// so a line asking for an action goes once the player does it (FlowRunner.h). A tap on an object
+// only a line names lands when its ray hits the object, without the widening. A running block
+// does not start again until it ends; deactivating the flowchart's object ends its running
+// blocks; a disabled Flowchart starts no block, though blocks already running go on.
 #pragma once
 
 #include <map>
@@ -55,10 +57,14 @@ public:
     // Engine side, the flow system's frame step.
     bool TakeStartPending();
     void StartBlocksOn(const FlowEvents& events);
-    void ResumeBlocks() { m_runner.Resume(*this); }
+    void ResumeBlocks(const FlowEvents& events) { m_runner.Resume(*this, events); }
+    // Lines that these messages answer go on.
+    void HearBlocks(const FlowEvents& events) { m_runner.Hear(*this, events); }
     void StopBlocks() { m_runner.StopAll(); }
-    // Puts a FlowTriggerWatch on every object a playerEnters block names (once per blocks).
+    // Puts a FlowTriggerWatch on every object a playerEnters block or line names (once per blocks).
     void PlaceTriggerWatches();
+    // Whether this frame's events hold what starts a block or answers a line.
+    bool Matches(const FlowTrigger& on, const FlowEvents& events) const;
 
 protected:
     void OnEnable() override;
@@ -67,7 +73,6 @@ protected:
 
 private:
     TIPTOE_REGISTERED(Flowchart);
-    bool Matches(const FlowTrigger& on, const FlowEvents& events) const;
 
     FlowVariables m_variables;
     std::shared_ptr<const std::vector<Block>> m_blocks = std::make_shared<const std::vector<Block>>();

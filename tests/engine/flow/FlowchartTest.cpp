@@ -323,6 +323,105 @@ TEST_F(FlowchartTest, SayWaitsForContinueEvenWithTheGamePaused) {
     engine::Time::SetTimeScale(1);
 }
 
+// A line that asks for an action ("until"), between a line answered by Continue and the next.
+struct UntilCase {
+    const char* name;
+    const char* until;
+    std::function<void(FlowchartTest&)> act;
+    bool actBeforeTheLine;  // done while the first line shows
+    bool answered;          // the action line is gone and the block went on
+};
+
+TEST_F(FlowchartTest, LineAskingForAnActionGoesWhenItIsDone) {
+    auto tapClock = [](FlowchartTest& t) { t.TapWorld({0, 0, 0}); };
+    auto tapWall = [](FlowchartTest& t) { t.TapWorld({3, 0, 0}); };
+    auto enterHalt = [](FlowchartTest& t) {
+        t.Object("Player").transform().SetPosition({-8, 0, 0});
+        t.Frames(3);
+    };
+    auto sendGo = [](FlowchartTest& t) {
+        engine::FlowSystem::Current()->Send("Go");
+        t.Frames();
+    };
+    auto pressKey = [](FlowchartTest& t) {
+        engine::Input::InjectKey("f", true);
+        t.Frames();
+        engine::Input::InjectKey("f", false);
+        t.Frames();
+    };
+    auto pressContinue = [](FlowchartTest& t) {
+        EXPECT_TRUE(t.Press("DialogueContinue"));
+        t.Frames();
+    };
+    const char* tapped = R"({"event": "tapped", "object": "@Clock"})";
+    const char* entered = R"({"event": "playerEnters", "object": "@Halt"})";
+    const char* message = R"({"event": "message", "message": "Go"})";
+    const char* key = R"({"event": "key", "key": "f"})";
+    const UntilCase cases[] = {
+        {"a tap on the object", tapped, tapClock, false, true},
+        {"a tap on another object", tapped, tapWall, false, false},
+        {"the player walking in", entered, enterHalt, false, true},
+        {"the message", message, sendGo, false, true},
+        {"the key", key, pressKey, false, true},
+        {"Continue as ever", tapped, pressContinue, false, true},
+        // What happened before the line showed is not an answer to it...
+        {"a tap before the line", tapped, tapClock, true, false},
+        {"the message before the line", message, sendGo, true, false},
+        {"the key before the line", key, pressKey, true, false},
+        // ...but a player already standing where it asks her to go has done what it asks.
+        {"the player already inside", entered, enterHalt, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(std::string("[") + kCamera + R"(,
+            {"name": "Clock", "components": [{"type": "BoxCollider"}]},
+            {"name": "Wall", "transform": {"position": [3, 0, 0]}, "components": [{"type": "BoxCollider"}]},
+            {"name": "Halt", "transform": {"position": [-8, 0, 0]},
+             "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}]},
+            {"name": "Player", "tag": "Player", "transform": {"position": [-20, 0, 0]},
+             "components": [{"type": "SphereCollider", "radius": 0.4}]},)" +
+             ChartObject("Chart", std::string(R"([{"name": "Run", "on": {"event": "start"}, "commands": [
+                 {"say": {"text": "First."}},
+                 {"say": {"text": "Act now.", "until": )") +
+                                      c.until + R"(}},
+                 {"set": {"var": "Done", "value": true}},
+                 {"say": {"text": "Next."}}]}])") +
+             "]");
+        Frames(2);
+        ASSERT_EQ(DialogueLine(), "First.");
+        if (c.actBeforeTheLine) {
+            c.act(*this);
+            ASSERT_EQ(DialogueLine(), "First.") << "only Continue answers a line without until";
+            ASSERT_TRUE(Press("DialogueContinue"));
+            Frames(3);
+        } else {
+            ASSERT_TRUE(Press("DialogueContinue"));
+            Frames();
+            ASSERT_EQ(DialogueLine(), "Act now.");
+            c.act(*this);
+            Frames();
+        }
+        EXPECT_EQ(DialogueLine(), c.answered ? "Next." : "Act now.");
+        EXPECT_EQ(Var("Chart", "Done"), c.answered);
+    }
+}
+
+TEST_F(FlowchartTest, LineHearsOnlyMessagesSentOnceItShows) {
+    Load("[" + ChartObject("Chart", R"([{"name": "Run", "on": {"event": "start"}, "commands": [
+             {"send": {"message": "Go"}},
+             {"say": {"text": "Act now.", "until": {"event": "message", "message": "Go"}}},
+             {"set": {"var": "Done", "value": true}}]},
+           {"name": "Later", "on": {"event": "message", "message": "Go"}, "commands": [
+             {"wait": {"seconds": 0.1}}, {"send": {"message": "Go"}}]}])") +
+         "]");
+    Frames(2);
+    EXPECT_EQ(DialogueLine(), "Act now.") << "its own message went out before it showed";
+    EXPECT_FALSE(Var("Chart", "Done"));
+    Frames(12);
+    EXPECT_TRUE(Var("Chart", "Done")) << "the later one answers it";
+    EXPECT_FALSE(DialogueShown());
+}
+
 TEST_F(FlowchartTest, WordsStartBesideTheFaceOrAtTheEdgeWithoutOne) {
     Load("[" + ChartObject("Chart", R"([{"name": "Run", "on": {"event": "start"}, "commands": [
         {"say": {"who": "Guard", "text": "Who goes there?"}},
