@@ -2,6 +2,7 @@
 // between walks and the next walk brings the view back: the default view starts where following
 // puts it and holds still, a finger drag, a right-button drag, the wheel and E move it, a tap on
 // the ground walks the thief with the rig back over her, and a showing camera borrows the view.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/view/Camera.h"
 #include "game/player/CameraFollower.h"
 #include "game/player/InverseRTSCamera.h"
@@ -23,6 +25,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kDefaultFov = 50;
 
 const char* const kLevels[] = {"Tutorial", "Level1", "Level2", "Level3", "Level4", "Level5"};
+// Levels whose rooms stand on one "Floor" box (levels 4 and 5 are streets and yards of many).
+const char* const kOneFloorLevels[] = {"Tutorial", "Level1", "Level2", "Level3"};
 
 void ExpectNear(glm::vec3 got, glm::vec3 wanted, float tolerance, const char* what) {
     EXPECT_LT(glm::distance(got, wanted), tolerance)
@@ -175,6 +179,29 @@ TEST_P(LevelCameraTest, EveryOtherCameraTakesTheViewWhileActiveAndHandsItBack) {
         other->gameObject().SetActive(false);
         EXPECT_EQ(engine::Camera::main(), own);
     }
+}
+
+// The opening view frames the thief's room and what lies ahead: the far edge of the floor in
+// front of her is in the picture, and the lawn below the level takes at most 40% of the height.
+TEST_P(LevelCameraTest, TheDefaultViewFramesTheRoomFromWallToWall) {
+    const std::string level = GetParam();
+    if (std::find(std::begin(kOneFloorLevels), std::end(kOneFloorLevels), level) == std::end(kOneFloorLevels))
+        GTEST_SKIP() << level << " stands on many floors";
+    if (!Exists(level)) GTEST_SKIP() << level << " has no scene file yet";
+    ASSERT_TRUE(engine.StartScene(level));
+    Frames(1);
+    ASSERT_NO_FATAL_FAILURE(FindRig());
+    engine::GameObject* floor = engine.scene()->Find("Floor");
+    ASSERT_NE(floor, nullptr);
+    auto* box = floor->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    const glm::vec3 centre = floor->transform().position();
+    const float x = tap->transform().position().x;
+    const engine::Camera& camera = *engine::Camera::main();
+    const glm::vec3 far = camera.WorldToScreenPoint(glm::vec3(x, 0, centre.z + box->size.z / 2));
+    const glm::vec3 near = camera.WorldToScreenPoint(glm::vec3(x, 0, centre.z - box->size.z / 2));
+    EXPECT_GE(far.y, -10) << "the far edge of the room is in the picture";
+    EXPECT_GE(near.y, 0.6f * 720) << "the lawn below the level fills no more than 40% of the height";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelCameraTest, ::testing::ValuesIn(kLevels),

@@ -22,6 +22,7 @@
 #include "game/guards/Enemy2Sight.h"
 #include "game/guards/SightAlert.h"
 #include "game/guards/csAreaVision.h"
+#include "game/levels/TutoralManager.h"
 
 namespace {
 
@@ -63,6 +64,13 @@ bool Contrasts(glm::vec4 cone, glm::vec4 floor) {
     const glm::vec3 weights(0.2126f, 0.7152f, 0.0722f);
     const float luminanceRatio = glm::dot(c, weights) / std::max(1e-3f, glm::dot(f, weights));
     return glm::distance(cc, fc) >= 0.3f || luminanceRatio >= 2.0f;
+}
+
+// A cone that is not yet a danger reads as none: faint and without hue.
+bool Neutral(glm::vec4 colour) {
+    const float high = std::max({colour.r, colour.g, colour.b});
+    const float low = std::min({colour.r, colour.g, colour.b});
+    return high > 0 && (high - low) / high < 0.1f && colour.a <= 0.25f;
 }
 
 class LevelConesTest : public ::testing::TestWithParam<const char*> {
@@ -175,6 +183,9 @@ protected:
 
         auto* look = cone.object->GetComponent<engine::MeshRenderer>();
         ASSERT_NE(look, nullptr);
+        // The tutorial's faint grey cone, before its guard looks, is held to the floor it lies on
+        // by its own test.
+        if (Neutral(look->color)) return;
         for (engine::MeshRenderer* floor : Floors()) {
             EXPECT_TRUE(Contrasts(look->color, floor->color))
                 << "cone colour too close to the floor \"" << floor->gameObject().name << "\"";
@@ -245,6 +256,56 @@ TEST_P(LevelConesTest, InTheDarkTheShortConeShowsWhatItsGuardSees) {
         EXPECT_TRUE(cones[0].dark) << "the short cone";
         CheckCone({before.object, before.height, sight->SightDist}, cones[0]);
     }
+}
+
+// The tutorial's guard shows a faint grey cone until the story lets it look; then the cone on
+// top is the levels' own red, the colour that means "it sees you" everywhere.
+TEST_F(LevelConesTest, TheTutorialsConeIsNeutralUntilItsGuardWatchesThenTheLevelsRed) {
+    if (!Exists("Tutorial") || !Exists("Level1")) GTEST_SKIP();
+    ASSERT_TRUE(engine.StartScene("Level1"));
+    engine.RunFrame(kFrame);
+    engine::GameObject* levelCone = engine.scene()->Find("Enemy1/Cone");
+    ASSERT_NE(levelCone, nullptr);
+    const glm::vec4 danger = levelCone->GetComponent<engine::MeshRenderer>()->color;
+    const float dangerGlow = levelCone->GetComponent<engine::MeshRenderer>()->emissive;
+
+    ASSERT_TRUE(engine.StartScene("Tutorial"));
+    engine.RunFrame(kFrame);
+    engine::GameObject* guard = engine.scene()->Find("Enemy1");
+    auto managers = engine.scene()->FindComponents<TutoralManager>();
+    ASSERT_TRUE(guard && managers.size() == 1u);
+    std::vector<Cone> cones;
+    CollectCones(*guard, cones);
+    ASSERT_EQ(cones.size(), 1u);
+    const glm::vec4 idle = cones[0].object->GetComponent<engine::MeshRenderer>()->color;
+    EXPECT_TRUE(Neutral(idle)) << "before the guard looks: (" << idle.r << ", " << idle.g << ", " << idle.b << ", "
+                               << idle.a << ")";
+
+    managers[0]->ShowEnemyLOS();
+    managers[0]->ShowKey();
+    engine.RunFrame(kFrame);
+    ASSERT_TRUE(guard->GetComponent<Enemy1Sight>()->enabled()) << "the guard watches now";
+    cones.clear();
+    CollectCones(*guard, cones);
+    ASSERT_FALSE(cones.empty());
+    const Cone* top = &cones[0];
+    for (const Cone& cone : cones) {
+        if (cone.object->transform().position().y > top->object->transform().position().y) top = &cone;
+    }
+    const engine::MeshRenderer& watching = *top->object->GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(watching.color, danger) << "the cone on top is the levels' red";
+    EXPECT_FLOAT_EQ(watching.emissive, dangerGlow);
+    const glm::vec3 post = guard->transform().position();
+    int under = 0;
+    for (engine::MeshRenderer* floor : Floors()) {
+        EXPECT_TRUE(Contrasts(watching.color, floor->color)) << "on \"" << floor->gameObject().name << "\"";
+        const glm::vec3 centre = floor->gameObject().transform().position();
+        if (std::abs(post.x - centre.x) > floor->size.x / 2 || std::abs(post.z - centre.z) > floor->size.z / 2)
+            continue;
+        ++under;
+        EXPECT_TRUE(Contrasts(idle, floor->color)) << "the grey cone on \"" << floor->gameObject().name << "\"";
+    }
+    EXPECT_GT(under, 0) << "the guard's post lies on a floor";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelConesTest, ::testing::ValuesIn(kLevels),

@@ -230,7 +230,7 @@ test("a new player is led into the tutorial, goes back to the menu, walks the th
   await frames(page, 30);  // she has stopped
   const her = await where("Player");
   const followed = await where("GestureCamera");
-  assert.ok(distance(followed, [her[0] + 4, 0, her[2]]) < 0.1,
+  assert.ok(distance(followed, [her[0] + 4, 0, her[2] + 2]) < 0.1,  // level 1 centres the view ahead of her
             `the walk brings the view back over the thief: the rig is at ${followed}, she at ${her}`);
 
   await page.waitForFunction(() => window.tiptoe.saves > 0 && window.tiptoe.savesPending === 0 && !window.tiptoe.saveError,
