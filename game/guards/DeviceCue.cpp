@@ -1,0 +1,124 @@
+// DeviceCue: the guards' side of a device's reach ring.
+#include "game/guards/DeviceCue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/flow/FlowRunner.h"
+#include "engine/flow/FlowSystem.h"
+#include "engine/flow/Flowchart.h"
+#include "engine/view/MeshFilter.h"
+#include "engine/view/MeshRenderer.h"
+#include "game/guards/DistractableGuard.h"
+
+TIPTOE_REGISTER(DeviceCue) {
+    registry.Type<DeviceCue>("DeviceCue").Field("color", &DeviceCue::color).Field("shown", &DeviceCue::m_shown);
+}
+
+namespace {
+
+constexpr float kHalfWidth = 0.22f;
+constexpr float kDepth = 0.45f;
+constexpr float kBobMetres = 0.08f;
+constexpr double kTurnsPerSecond = 0.5;
+
+// An upside-down pyramid, its tip at the origin: it points down at the guard.
+void BuildMark(engine::MeshFilter& filter) {
+    const float s = kHalfWidth, h = kDepth;
+    const glm::vec3 a{-s, h, -s}, b{s, h, -s}, c{s, h, s}, d{-s, h, s}, tip{0, 0, 0};
+    const glm::vec3 faces[][3] = {{a, d, c}, {a, c, b}, {a, b, tip}, {b, c, tip}, {c, d, tip}, {d, a, tip}};
+    std::vector<glm::vec3> vertices;
+    std::vector<int32_t> triangles;
+    for (const auto& face : faces) {
+        for (const glm::vec3& corner : face) {
+            triangles.push_back(static_cast<int32_t>(vertices.size()));
+            vertices.push_back(corner);
+        }
+    }
+    filter.SetMesh(std::move(vertices), std::move(triangles));
+}
+
+glm::vec2 Ground(glm::vec3 p) { return {p.x, p.z}; }
+
+}  // namespace
+
+void DeviceCue::Start() {
+    if (const auto* guard = GetComponent<DistractableGuard>()) FindDevices(*guard);
+    auto& mark = gameObject().scene().CreateObject("DeviceCue " + gameObject().name);
+    BuildMark(mark.AddComponent<engine::MeshFilter>());
+    auto& renderer = mark.AddComponent<engine::MeshRenderer>();
+    renderer.shape = "mesh";
+    renderer.emissive = 1;
+    renderer.color = color;
+    mark.SetActive(false);
+    m_markId = mark.id();
+}
+
+// The rings are laid out after Update, so the mark follows the ring of the frame before.
+void DeviceCue::Update() {
+    ShowMark(ThiefWithinReach());
+}
+
+void DeviceCue::OnDisable() { ShowMark(false); }
+
+// Each place the guard is sent to belongs to the nearest device whose reach holds it.
+void DeviceCue::FindDevices(const DistractableGuard& guard) {
+    struct Device {
+        const engine::GameObject* object;
+        float range;
+    };
+    std::vector<Device> devices;
+    for (auto* flowchart : gameObject().scene().FindComponents<engine::Flowchart>(true)) {
+        for (const auto& block : flowchart->blocks()) {
+            if (block.on.event != engine::FlowEvent::Tapped || block.on.range <= 0) continue;
+            if (auto* object = engine::FindObjectById(gameObject().scene(), block.on.objectId))
+                devices.push_back({object, block.on.range});
+        }
+    }
+    for (const engine::Transform* place : {guard.Distraction1, guard.Distraction2, guard.Distraction3}) {
+        if (!place) continue;
+        const engine::GameObject* nearest = nullptr;
+        float nearestDistance = std::numeric_limits<float>::max();
+        for (const Device& device : devices) {
+            const float distance =
+                glm::distance(Ground(place->position()), Ground(device.object->transform().position()));
+            if (distance > device.range || distance >= nearestDistance) continue;
+            nearest = device.object;
+            nearestDistance = distance;
+        }
+        if (!nearest) continue;
+        if (std::find(m_devices.begin(), m_devices.end(), nearest->id()) == m_devices.end())
+            m_devices.push_back(nearest->id());
+    }
+}
+
+bool DeviceCue::ThiefWithinReach() const {
+    const auto* flow = engine::FlowSystem::Current();
+    if (!flow) return false;
+    for (uint64_t id : m_devices) {
+        const auto* device = engine::FindObjectById(gameObject().scene(), id);
+        if (device && flow->reachRings().LookOf(*device) == engine::FlowReachRings::Look::Within) return true;
+    }
+    return false;
+}
+
+// It bobs and turns on unscaled time, so it still catches the eye while the game stands still.
+void DeviceCue::ShowMark(bool shown) {
+    m_shown = shown;
+    auto* mark = engine::FindObjectById(gameObject().scene(), m_markId);
+    if (!mark) return;
+    mark->SetActive(shown);
+    if (!shown) return;
+    const double t = engine::Time::unscaledTime();
+    const float bob = kBobMetres * static_cast<float>(std::sin(t * 4.0));
+    mark->transform().SetPosition(transform().position() + glm::vec3(0, kHeight + bob, 0));
+    const float yaw = static_cast<float>(std::fmod(t * kTurnsPerSecond, 1.0) * 360.0);
+    mark->transform().SetRotation(glm::quat(glm::radians(glm::vec3(0, yaw, 0))));
+    if (auto* renderer = mark->GetComponent<engine::MeshRenderer>()) renderer->color = color;
+}

@@ -1,0 +1,171 @@
+// Each level's devices mark the guards they send for while the thief stands within reach: the
+// marks are held against what happens when the device is worked, guard by guard.
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/flow/FlowRunner.h"
+#include "engine/flow/Flowchart.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "game/guards/DeviceCue.h"
+#include "game/guards/DistractableGuard.h"
+#include "game/guards/Enemy1Sight.h"
+#include "game/guards/Enemy2Sight.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Far from every device, and from the exit, which would end the level.
+constexpr glm::vec3 kFarAway{500, 0, 500};
+constexpr float kSetOff = 0.5f;  // a guard this far from its post after the wait has set off
+
+class DeviceCueTest : public ::testing::TestWithParam<const char*> {
+protected:
+    engine::Engine engine;
+
+    // Guards keep their sight off, so the level stays in play wherever the thief is put.
+    void StartLevel() {
+        ASSERT_TRUE(engine.StartScene(GetParam()));
+        for (auto& object : engine.scene()->objects()) {
+            if (auto* sight = object->GetComponent<Enemy1Sight>()) sight->SetEnabled(false);
+            if (auto* sight = object->GetComponent<Enemy2Sight>()) sight->SetEnabled(false);
+        }
+        Run(5);
+        // The tutorial turns its clock's collider on when its stage comes: play it as it is then.
+        for (auto* flowchart : Devices()) {
+            for (auto* child : flowchart->gameObject().children()) {
+                for (auto* collider : child->GetComponents<engine::Collider>()) collider->SetEnabled(true);
+            }
+        }
+        Run(2);
+    }
+
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) engine.RunFrame(kFrame);
+    }
+
+    // The devices: flowcharts holding a variable whose own object a tapped block with a range names.
+    std::vector<engine::Flowchart*> Devices() const {
+        std::vector<engine::Flowchart*> devices;
+        for (auto* flowchart : engine.scene()->FindComponents<engine::Flowchart>(false)) {
+            if (flowchart->variables().empty()) continue;
+            for (const auto& block : flowchart->blocks()) {
+                if (block.on.event == engine::FlowEvent::Tapped && block.on.range > 0 &&
+                    block.on.objectId == flowchart->gameObject().id()) {
+                    devices.push_back(flowchart);
+                    break;
+                }
+            }
+        }
+        return devices;
+    }
+
+    engine::GameObject& Player() const {
+        for (auto& object : engine.scene()->objects()) {
+            if (object->CompareTag("Player")) return *object;
+        }
+        throw std::runtime_error("no player");
+    }
+
+    // The thief stands still where she is put: her agent is off.
+    void PutThief(glm::vec3 point) {
+        engine::GameObject& player = Player();
+        if (auto* agent = player.GetComponent<engine::NavMeshAgent>()) agent->SetEnabled(false);
+        player.transform().SetPosition(point);
+    }
+
+    std::set<std::string> Marked() const {
+        std::set<std::string> names;
+        for (auto* cue : engine.scene()->FindComponents<DeviceCue>(false)) {
+            if (cue->shown()) names.insert(cue->gameObject().name);
+        }
+        return names;
+    }
+
+    // The guards that leave their posts once the device's variables are raised.
+    std::set<std::string> SentOut(engine::Flowchart& device) {
+        const auto guards = engine.scene()->FindComponents<DistractableGuard>(false);
+        std::vector<glm::vec3> before;
+        for (auto* guard : guards) before.push_back(guard->transform().position());
+        for (const auto& [name, value] : device.variables()) device.SetBooleanVariable(name, true);
+        Run(90);
+        std::set<std::string> names;
+        for (size_t i = 0; i < guards.size(); ++i) {
+            if (glm::distance(guards[i]->transform().position(), before[i]) > kSetOff)
+                names.insert(guards[i]->gameObject().name);
+        }
+        return names;
+    }
+
+    static std::string Names(const std::set<std::string>& names) {
+        std::string out;
+        for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
+        return "{" + out + "}";
+    }
+};
+
+TEST_P(DeviceCueTest, WithinADevicesReachItsGuardsAndOnlyTheyAreMarked) {
+    StartLevel();
+    std::vector<std::string> devices;
+    for (auto* device : Devices()) devices.push_back(device->gameObject().name);
+    ASSERT_FALSE(devices.empty());
+    PutThief(kFarAway);
+    Run(3);
+    EXPECT_EQ(Names(Marked()), "{}") << "far from the devices";
+    for (size_t i = 0; i < devices.size(); ++i) {
+        // A fresh level for each device, so guards stand at their posts.
+        if (i > 0) StartLevel();
+        SCOPED_TRACE(std::string(GetParam()) + ": " + devices[i]);
+        auto* object = engine.scene()->Find(devices[i]);
+        ASSERT_NE(object, nullptr);
+        engine::Flowchart& device = *object->GetComponent<engine::Flowchart>();
+        PutThief(device.transform().position());
+        Run(3);
+        const auto marked = Marked();
+        const auto sentOut = SentOut(device);
+        EXPECT_FALSE(sentOut.empty()) << "every device sends for a guard";
+        EXPECT_EQ(Names(marked), Names(sentOut)) << "marked within reach vs. sent out once worked";
+    }
+}
+
+// Stepping out of reach takes the marks away; the mark stands over the guard.
+TEST_P(DeviceCueTest, TheMarkFollowsTheRingAndStandsOverTheGuard) {
+    StartLevel();
+    engine::Flowchart& device = *Devices().front();
+    PutThief(device.transform().position());
+    Run(3);
+    const auto marked = engine.scene()->FindComponents<DeviceCue>(false);
+    int shown = 0;
+    for (auto* cue : marked) {
+        if (!cue->shown()) continue;
+        ++shown;
+        const auto* mark = engine.scene()->Find("DeviceCue " + cue->gameObject().name);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->activeInHierarchy());
+        const glm::vec3 over = mark->transform().position() - cue->transform().position();
+        EXPECT_NEAR(over.x, 0, 1e-3);
+        EXPECT_NEAR(over.z, 0, 1e-3);
+        EXPECT_GT(over.y, 2.0f) << "above the guard's head";
+    }
+    EXPECT_GT(shown, 0);
+    PutThief(kFarAway);
+    Run(3);
+    EXPECT_EQ(Names(Marked()), "{}");
+    for (auto* cue : marked) {
+        const auto* mark = engine.scene()->Find("DeviceCue " + cue->gameObject().name);
+        EXPECT_FALSE(mark && mark->activeInHierarchy()) << cue->gameObject().name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DeviceCueTest, ::testing::Values("Tutorial", "Level1", "Level3", "Level4"),
+                         [](const ::testing::TestParamInfo<const char*>& level) { return std::string(level.param); });
+
+}  // namespace
