@@ -23,8 +23,8 @@ TIPTOE_REGISTER(DeviceCue) {
 
 namespace {
 
-constexpr float kHalfWidth = 0.22f;
-constexpr float kDepth = 0.45f;
+constexpr float kHalfWidth = 0.32f;
+constexpr float kDepth = 0.6f;
 constexpr float kBobMetres = 0.08f;
 constexpr double kTurnsPerSecond = 0.5;
 

@@ -52,18 +52,21 @@ protected:
         for (int i = 0; i < frames; ++i) engine.RunFrame(kFrame);
     }
 
-    // The devices: flowcharts holding a variable whose own object a tapped block with a range names.
+    // The devices: flowcharts whose tapped block on their own object sets the thief to work.
     std::vector<engine::Flowchart*> Devices() const {
         std::vector<engine::Flowchart*> devices;
         for (auto* flowchart : engine.scene()->FindComponents<engine::Flowchart>(false)) {
-            if (flowchart->variables().empty()) continue;
+            bool device = false;
             for (const auto& block : flowchart->blocks()) {
-                if (block.on.event == engine::FlowEvent::Tapped && block.on.range > 0 &&
-                    block.on.objectId == flowchart->gameObject().id()) {
-                    devices.push_back(flowchart);
-                    break;
+                if (block.on.event != engine::FlowEvent::Tapped || block.on.objectId != flowchart->gameObject().id())
+                    continue;
+                for (const auto& command : block.commands) {
+                    if (command.kind == engine::FlowCommandKind::Call &&
+                        command.operation.starts_with("InteractionScript."))
+                        device = true;
                 }
             }
+            if (device) devices.push_back(flowchart);
         }
         return devices;
     }
