@@ -27,6 +27,9 @@ constexpr float kHalfWidth = 0.32f;
 constexpr float kDepth = 0.6f;
 constexpr float kBobMetres = 0.08f;
 constexpr double kTurnsPerSecond = 0.5;
+constexpr float kLineWidth = 0.12f;
+constexpr float kLineLift = 0.035f;  // above the carpets, under the reach ring
+constexpr float kLineAlpha = 0.45f;
 
 // An upside-down pyramid, its tip at the origin: it points down at the guard.
 void BuildMark(engine::MeshFilter& filter) {
@@ -44,28 +47,43 @@ void BuildMark(engine::MeshFilter& filter) {
     filter.SetMesh(std::move(vertices), std::move(triangles));
 }
 
+// A flat band one unit long along z, centred on the origin: placed, turned and stretched
+// between the device and the guard.
+void BuildLine(engine::MeshFilter& filter) {
+    const float w = kLineWidth / 2;
+    filter.SetMesh({{-w, 0, -0.5f}, {w, 0, -0.5f}, {w, 0, 0.5f}, {-w, 0, 0.5f}}, {0, 2, 1, 0, 3, 2});
+}
+
+engine::GameObject& MakeCueObject(engine::Scene& scene, std::string name, glm::vec4 color) {
+    auto& object = scene.CreateObject(std::move(name));
+    object.AddComponent<engine::MeshFilter>();
+    auto& renderer = object.AddComponent<engine::MeshRenderer>();
+    renderer.shape = "mesh";
+    renderer.emissive = 1;
+    renderer.color = color;
+    object.SetActive(false);
+    return object;
+}
+
 glm::vec2 Ground(glm::vec3 p) { return {p.x, p.z}; }
 
 }  // namespace
 
 void DeviceCue::Start() {
     if (const auto* guard = GetComponent<DistractableGuard>()) FindDevices(*guard);
-    auto& mark = gameObject().scene().CreateObject("DeviceCue " + gameObject().name);
-    BuildMark(mark.AddComponent<engine::MeshFilter>());
-    auto& renderer = mark.AddComponent<engine::MeshRenderer>();
-    renderer.shape = "mesh";
-    renderer.emissive = 1;
-    renderer.color = color;
-    mark.SetActive(false);
+    auto& mark = MakeCueObject(gameObject().scene(), "DeviceCue " + gameObject().name, color);
+    BuildMark(*mark.GetComponent<engine::MeshFilter>());
     m_markId = mark.id();
+    auto& line = MakeCueObject(gameObject().scene(), "DeviceCueLine " + gameObject().name,
+                               glm::vec4(glm::vec3(color), kLineAlpha));
+    BuildLine(*line.GetComponent<engine::MeshFilter>());
+    m_lineId = line.id();
 }
 
-// The rings are laid out after Update, so the mark follows the ring of the frame before.
-void DeviceCue::Update() {
-    ShowMark(ThiefWithinReach());
-}
+// The rings are laid out after Update, so the cue follows the ring of the frame before.
+void DeviceCue::Update() { Show(DeviceWithinReach()); }
 
-void DeviceCue::OnDisable() { ShowMark(false); }
+void DeviceCue::OnDisable() { Show(nullptr); }
 
 // Each place the guard is sent to belongs to the nearest device whose reach holds it.
 void DeviceCue::FindDevices(const DistractableGuard& guard) {
@@ -98,27 +116,42 @@ void DeviceCue::FindDevices(const DistractableGuard& guard) {
     }
 }
 
-bool DeviceCue::ThiefWithinReach() const {
+const engine::GameObject* DeviceCue::DeviceWithinReach() const {
     const auto* flow = engine::FlowSystem::Current();
-    if (!flow) return false;
+    if (!flow) return nullptr;
     for (uint64_t id : m_devices) {
         const auto* device = engine::FindObjectById(gameObject().scene(), id);
-        if (device && flow->reachRings().LookOf(*device) == engine::FlowReachRings::Look::Within) return true;
+        if (device && flow->reachRings().LookOf(*device) == engine::FlowReachRings::Look::Within) return device;
     }
-    return false;
+    return nullptr;
 }
 
-// It bobs and turns on unscaled time, so it still catches the eye while the game stands still.
-void DeviceCue::ShowMark(bool shown) {
-    m_shown = shown;
+// The mark bobs and turns on unscaled time, so it still catches the eye while the game stands still.
+void DeviceCue::Show(const engine::GameObject* device) {
+    m_shown = device != nullptr;
     auto* mark = engine::FindObjectById(gameObject().scene(), m_markId);
-    if (!mark) return;
-    mark->SetActive(shown);
-    if (!shown) return;
-    const double t = engine::Time::unscaledTime();
-    const float bob = kBobMetres * static_cast<float>(std::sin(t * 4.0));
-    mark->transform().SetPosition(transform().position() + glm::vec3(0, kHeight + bob, 0));
-    const float yaw = static_cast<float>(std::fmod(t * kTurnsPerSecond, 1.0) * 360.0);
-    mark->transform().SetRotation(glm::quat(glm::radians(glm::vec3(0, yaw, 0))));
-    if (auto* renderer = mark->GetComponent<engine::MeshRenderer>()) renderer->color = color;
+    auto* line = engine::FindObjectById(gameObject().scene(), m_lineId);
+    if (mark) mark->SetActive(m_shown);
+    if (line) line->SetActive(m_shown);
+    if (!device) return;
+    const glm::vec3 feet = transform().position();
+    if (mark) {
+        const double t = engine::Time::unscaledTime();
+        const float bob = kBobMetres * static_cast<float>(std::sin(t * 4.0));
+        mark->transform().SetPosition(feet + glm::vec3(0, kHeight + bob, 0));
+        const float yaw = static_cast<float>(std::fmod(t * kTurnsPerSecond, 1.0) * 360.0);
+        mark->transform().SetRotation(glm::quat(glm::radians(glm::vec3(0, yaw, 0))));
+        if (auto* renderer = mark->GetComponent<engine::MeshRenderer>()) renderer->color = color;
+    }
+    if (line) {
+        const glm::vec3 from = device->transform().position();
+        const glm::vec2 along = Ground(feet) - Ground(from);
+        const float length = glm::length(along);
+        const glm::vec2 middle = (Ground(feet) + Ground(from)) / 2.0f;
+        line->transform().SetPosition({middle.x, std::min(from.y, feet.y) + kLineLift, middle.y});
+        line->transform().SetRotation(glm::quat(glm::vec3(0, std::atan2(along.x, along.y), 0)));
+        line->transform().SetLocalScale({1, 1, std::max(length, 0.01f)});
+        if (auto* renderer = line->GetComponent<engine::MeshRenderer>())
+            renderer->color = glm::vec4(glm::vec3(color), kLineAlpha);
+    }
 }

@@ -1,6 +1,6 @@
 // Which guard a device would call: while the thief stands within a device's reach (its ring
-// bright), every guard that device sends for wears a small mark over its head, so she learns
-// who will come before she operates it. A guard answers the devices whose reach holds a place
+// bright), every guard that device sends for wears a small mark over its head and a faint line
+// runs on the floor from the device to it, so she learns who will come before she operates it. A guard answers the devices whose reach holds a place
 // it is sent to (its Distraction1..3); nothing is placed per level but the mark's colour.
 #pragma once
 
@@ -12,6 +12,9 @@
 #include "engine/core/Component.h"
 
 class DistractableGuard;
+namespace engine {
+class GameObject;
+}
 
 class DeviceCue : public engine::Behaviour {
 public:
@@ -33,10 +36,12 @@ public:
 private:
     TIPTOE_REGISTERED(DeviceCue);
     std::vector<uint64_t> m_devices;  // object ids
-    uint64_t m_markId = 0;            // the mark, an object of its own at the scene's root
+    uint64_t m_markId = 0;            // the mark and the line, objects of their own at the scene's root
+    uint64_t m_lineId = 0;
     bool m_shown = false;
 
     void FindDevices(const DistractableGuard& guard);
-    bool ThiefWithinReach() const;
-    void ShowMark(bool shown);
+    // The device whose ring is bright, or null.
+    const engine::GameObject* DeviceWithinReach() const;
+    void Show(const engine::GameObject* device);
 };

@@ -139,8 +139,9 @@ TEST_P(DeviceCueTest, WithinADevicesReachItsGuardsAndOnlyTheyAreMarked) {
     }
 }
 
-// Stepping out of reach takes the marks away; the mark stands over the guard.
-TEST_P(DeviceCueTest, TheMarkFollowsTheRingAndStandsOverTheGuard) {
+// The mark stands over the guard and the line runs to it from the device; stepping out of
+// reach takes both away.
+TEST_P(DeviceCueTest, MarkOverTheGuardAndLineFromTheDeviceFollowTheRing) {
     StartLevel();
     engine::Flowchart& device = *Devices().front();
     PutThief(device.transform().position());
@@ -157,14 +158,31 @@ TEST_P(DeviceCueTest, TheMarkFollowsTheRingAndStandsOverTheGuard) {
         EXPECT_NEAR(over.x, 0, 1e-3);
         EXPECT_NEAR(over.z, 0, 1e-3);
         EXPECT_GT(over.y, 2.0f) << "above the guard's head";
+        // The line on the floor runs from the device to the guard's feet.
+        const auto* line = engine.scene()->Find("DeviceCueLine " + cue->gameObject().name);
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->activeInHierarchy());
+        const glm::vec3 from = device.transform().position(), to = cue->transform().position();
+        const glm::vec3 middle = line->transform().position();
+        EXPECT_NEAR(middle.x, (from.x + to.x) / 2, 1e-3);
+        EXPECT_NEAR(middle.z, (from.z + to.z) / 2, 1e-3);
+        EXPECT_LT(middle.y, 0.1f) << "on the floor";
+        EXPECT_NEAR(line->transform().localScale().z, glm::distance(glm::vec2(from.x, from.z), glm::vec2(to.x, to.z)),
+                    1e-3);
+        const glm::vec3 along = line->transform().rotation() * glm::vec3(0, 0, 1);
+        EXPECT_NEAR(glm::dot(glm::normalize(glm::vec2(along.x, along.z)),
+                             glm::normalize(glm::vec2(to.x - from.x, to.z - from.z))),
+                    1, 1e-3);
     }
     EXPECT_GT(shown, 0);
     PutThief(kFarAway);
     Run(3);
     EXPECT_EQ(Names(Marked()), "{}");
     for (auto* cue : marked) {
-        const auto* mark = engine.scene()->Find("DeviceCue " + cue->gameObject().name);
-        EXPECT_FALSE(mark && mark->activeInHierarchy()) << cue->gameObject().name;
+        for (const char* part : {"DeviceCue ", "DeviceCueLine "}) {
+            const auto* object = engine.scene()->Find(part + cue->gameObject().name);
+            EXPECT_FALSE(object && object->activeInHierarchy()) << part << cue->gameObject().name;
+        }
     }
 }
 
