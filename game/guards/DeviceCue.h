@@ -1,7 +1,8 @@
 // Which guard a device would call: while the thief stands within a device's reach (its ring
 // bright), every guard that device sends for wears a small mark over its head and a faint line
-// runs on the floor from the device to it, so she learns who will come before she operates it. A guard answers the devices whose reach holds a place
-// it is sent to (its Distraction1..3); nothing is placed per level but the mark's colour.
+// runs on the floor from the device to it, so she learns who will come before she operates it. A guard answers the
+// devices whose reach holds a place it is sent to (its Distraction1..3); nothing is placed per level but the mark's
+// colour.
 #pragma once
 
 #include <cstdint>
