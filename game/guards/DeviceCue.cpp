@@ -80,8 +80,13 @@ void DeviceCue::Start() {
     m_lineId = line.id();
 }
 
-// The rings are laid out after Update, so the cue follows the ring of the frame before.
-void DeviceCue::Update() { Show(DeviceWithinReach()); }
+// The rings are laid out after Update, so the cue follows the ring of the frame before. A
+// guard no device calls, or one not marked and still out of reach, costs nothing more.
+void DeviceCue::Update() {
+    const engine::GameObject* device = m_devices.empty() ? nullptr : DeviceWithinReach();
+    if (!device && !m_shown) return;
+    Show(device);
+}
 
 void DeviceCue::OnDisable() { Show(nullptr); }
 
