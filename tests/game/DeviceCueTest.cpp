@@ -97,6 +97,7 @@ protected:
     std::set<std::string> SentOut(engine::Flowchart& device) {
         const auto guards = engine.scene()->FindComponents<DistractableGuard>(false);
         std::vector<glm::vec3> before;
+        before.reserve(guards.size());
         for (auto* guard : guards) before.push_back(guard->transform().position());
         for (const auto& [name, value] : device.variables()) device.SetBooleanVariable(name, true);
         Run(90);
