@@ -29,8 +29,9 @@ void SightLines::Start() {
     }
 }
 
-// The rays are cast in the same step as the detector's, from the same pose, so the lines and
-// what sees never part.
+// Cast every frame, as the detector casts, from the guard's pose of the frame: a door, a guard
+// or the thief that steps into a ray shortens its line at once, while the cone waits for its
+// guard to move.
 void SightLines::Update() {
     engine::MeshFilter& mesh = engine::Require(m_mesh, "meshFilter");
     std::vector<glm::vec3> vertices;
