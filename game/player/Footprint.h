@@ -1,6 +1,6 @@
 // The ring on the floor under the thief: its outer edge is her collider's radius, and it lies
-// at the cones' floor height, so the ring touching a guard's cone or sight line is the moment
-// a ray can reach her. Sits on a child of the thief; takes the radius from her capsule.
+// at the cones' floor height, so a guard's ray can reach her only where the ring touches its
+// cone or sight lines. Sits on a child of the thief; takes the radius from her capsule.
 #pragma once
 
 #include "engine/core/Component.h"
