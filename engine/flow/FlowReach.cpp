@@ -74,20 +74,7 @@ bool InSight(const Camera& camera, const GameObject& object, glm::vec3 point) {
 
 // A flat band round the origin, radius r, in the xz plane.
 void BuildBand(MeshFilter& filter, float r) {
-    std::vector<glm::vec3> vertices;
-    std::vector<glm::vec3> normals;
-    std::vector<int32_t> triangles;
-    const float inner = std::max(0.0f, r - kRingWidth / 2), outer = r + kRingWidth / 2;
-    for (int i = 0; i < kRingSegments; ++i) {
-        float angle = 2 * 3.14159265f * static_cast<float>(i) / kRingSegments;
-        glm::vec3 dir{std::cos(angle), 0, std::sin(angle)};
-        vertices.push_back(dir * inner);
-        vertices.push_back(dir * outer);
-        normals.insert(normals.end(), 2, glm::vec3(0, 1, 0));
-        int a = 2 * i, b = a + 1, c = (2 * i + 2) % (2 * kRingSegments), d = c + 1;
-        triangles.insert(triangles.end(), {a, c, b, b, c, d});
-    }
-    filter.SetMesh(std::move(vertices), std::move(triangles), std::move(normals));
+    filter.SetBand(std::max(0.0f, r - kRingWidth / 2), r + kRingWidth / 2, kRingSegments);
 }
 
 // The widest round collider of the body: what of her can touch a ring.

@@ -1,6 +1,8 @@
 // MeshFilter registration.
 #include "engine/view/MeshFilter.h"
 
+#include <cmath>
+
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -12,6 +14,22 @@ void MeshFilter::SetMesh(std::vector<glm::vec3> newVertices, std::vector<int32_t
     uv = std::move(newUv);
     triangles = std::move(newTriangles);
     MarkChanged();
+}
+
+void MeshFilter::SetBand(float inner, float outer, int segments) {
+    std::vector<glm::vec3> ring;
+    std::vector<glm::vec3> up;
+    std::vector<int32_t> faces;
+    for (int i = 0; i < segments; ++i) {
+        const float angle = 2 * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+        const glm::vec3 dir{std::cos(angle), 0, std::sin(angle)};
+        ring.push_back(dir * inner);
+        ring.push_back(dir * outer);
+        up.insert(up.end(), 2, glm::vec3(0, 1, 0));
+        const int a = 2 * i, b = a + 1, c = (2 * i + 2) % (2 * segments), d = c + 1;
+        faces.insert(faces.end(), {a, c, b, b, c, d});
+    }
+    SetMesh(std::move(ring), std::move(faces), std::move(up));
 }
 
 namespace {

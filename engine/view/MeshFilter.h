@@ -24,6 +24,8 @@ public:
     // without them has none.
     void SetMesh(std::vector<glm::vec3> newVertices, std::vector<int32_t> newTriangles,
                  std::vector<glm::vec3> newNormals = {}, std::vector<glm::vec2> newUv = {});
+    // A flat band round the origin in the x-z plane, between the two radii, facing up.
+    void SetBand(float inner, float outer, int segments);
     // After changing any of the arrays in place.
     void MarkChanged() { ++m_version; }
     uint64_t version() const { return m_version; }
