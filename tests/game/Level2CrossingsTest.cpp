@@ -32,7 +32,7 @@ constexpr glm::vec2 kScreen{1280, 720};
 constexpr float kFanHalfDegrees = 45;
 constexpr float kThiefRadius = 0.5f;
 constexpr float kFigureHeight = 1.8f;  // guards and thief alike
-constexpr float kGuardRound = 17;       // seconds: longer than either watched guard's round
+constexpr float kGuardRound = 20;       // seconds: longer than either watched guard's round
 
 struct Eye {
     const engine::GameObject* guard = nullptr;
