@@ -16,6 +16,8 @@ pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_package(OpenGL REQUIRED)
 # Xlib, to outlive a window destroyed from outside (engine/render/LostWindow.cpp).
 find_package(X11 REQUIRED)
+# zlib, to deflate screenshots (engine/render/Png.cpp).
+find_package(ZLIB REQUIRED)
 
 # Recast/Detour ship CMake config files in Debian; fall back to plain libraries.
 find_package(recastnavigation QUIET)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ccache clang clang-format-14 clang-tidy-14
-  libsdl2-dev libsdl2-mixer-dev libgl-dev libx11-dev libimgui-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-mixer-dev libgl-dev libx11-dev zlib1g-dev libimgui-dev fonts-dejavu-core
   libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri xdotool

@@ -90,7 +90,28 @@ void BuildBand(MeshFilter& filter, float r) {
     filter.SetMesh(std::move(vertices), std::move(triangles), std::move(normals));
 }
 
+// The widest round collider of the body: what of her can touch a ring.
+float BodyRadius(const GameObject& body) {
+    float radius = 0;
+    for (auto* collider : body.GetComponents<Collider>()) {
+        if (collider->isTrigger || !collider->isActiveAndEnabled() || !collider->inWorld()) continue;
+        const ColliderShape& shape = collider->worldShape();
+        if (shape.kind == ColliderShape::Kind::Sphere || shape.kind == ColliderShape::Kind::Capsule)
+            radius = std::max(radius, shape.radius);
+    }
+    return radius;
+}
+
+// How far the body's edge stands from the object's centre.
+float ReachDistance(const GameObject& object, const GameObject& player) {
+    return glm::distance(player.transform().position(), object.transform().position()) - BodyRadius(player);
+}
+
 }  // namespace
+
+bool InReach(const GameObject& object, const GameObject& player, float range) {
+    return ReachDistance(object, player) <= range;
+}
 
 bool ScreenRect(const GameObject& object, const Camera& camera, glm::vec2& min, glm::vec2& max) {
     std::vector<glm::vec3> corners;
@@ -158,8 +179,7 @@ void FlowReachRings::Step(Scene& scene, const std::vector<Flowchart*>& flowchart
             continue;
         }
         const glm::vec3 centre = object->transform().position();
-        const float distance =
-            player ? glm::distance(player->transform().position(), centre) : std::numeric_limits<float>::max();
+        const float distance = player ? ReachDistance(*object, *player) : std::numeric_limits<float>::max();
         const bool pressed = tapped && (tapped == object || tapped->IsDescendantOf(*object));
         if (pressed && distance > ring.range) ring.flash = kRingFlashSeconds;
         else ring.flash = std::max(0.0f, ring.flash - Time::unscaledDeltaTime());

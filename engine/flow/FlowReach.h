@@ -4,8 +4,8 @@
 //     object (nor the player) still taps the nearest one whose screen rectangle, widened round
 //     its centre to that size, holds the point, as long as nothing solid hides its centre;
 //   - a ring on the ground at the block's range round the object (while a press could hit
-//     one of its solid colliders): bright while the player is
-//     within it, faint while the player is within twice the range, and blinking for
+//     one of its solid colliders): bright while the player is within reach (her body touches
+//     the ring, InReach), faint while the player is within twice the range, and blinking for
 //     kRingFlashSeconds (unscaled) after a press on the object from out of range.
 #pragma once
 
@@ -28,6 +28,10 @@ inline constexpr float kRingWidth = 0.14f;  // world units
 // The rectangle, in window pixels, round what the camera sees of the object's solid colliders
 // (its own and its children's); false when it has none in front of the camera.
 bool ScreenRect(const GameObject& object, const Camera& camera, glm::vec2& min, glm::vec2& max);
+
+// Whether the player stands within range of the object: her body, not only her centre, counts,
+// so standing on the ring is within it (a player who walks onto the ring expects to be there).
+bool InReach(const GameObject& object, const GameObject& player, float range);
 
 // The object of an active tapped block of these flowcharts that the press at point takes
 // when the ray hit (or missed) nothing of theirs; null when the point is near none.

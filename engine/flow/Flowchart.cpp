@@ -7,6 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/flow/FlowReach.h"
 #include "engine/flow/FlowSystem.h"
 #include "engine/input/Input.h"
 
@@ -49,7 +50,7 @@ void CheckNames(const std::vector<FlowBlock>& blocks, const FlowVariables& varia
 bool WithinRange(const GameObject& object, const GameObject* player, float range) {
     if (range <= 0) return true;
     if (!player) return false;
-    return glm::distance(player->transform().position(), object.transform().position()) <= range;
+    return InReach(object, *player, range);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// PNG encoding: signature, IHDR, one IDAT of stored deflate blocks, IEND.
+// PNG encoding: signature, IHDR, one IDAT holding the rows as a zlib stream, IEND.
 #include "engine/render/Png.h"
 
 #include <algorithm>
@@ -7,6 +7,10 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+
+#ifndef __EMSCRIPTEN__
+#include <zlib.h>
+#endif
 
 namespace engine {
 
@@ -40,8 +44,8 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
     PutBigEndian(out, Crc32(out.data() + start, out.size() - start));
 }
 
-// Rows with filter byte 0 in front, wrapped as a zlib stream of stored blocks.
-std::vector<uint8_t> ZlibStored(int w, int h, const std::vector<uint8_t>& rgba) {
+// Rows with filter byte 0 in front.
+std::vector<uint8_t> Rows(int w, int h, const std::vector<uint8_t>& rgba) {
     std::vector<uint8_t> raw;
     size_t rowBytes = static_cast<size_t>(w) * 4;
     raw.reserve((rowBytes + 1) * static_cast<size_t>(h));
@@ -50,6 +54,11 @@ std::vector<uint8_t> ZlibStored(int w, int h, const std::vector<uint8_t>& rgba) 
         auto row = rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y));
         raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
     }
+    return raw;
+}
+
+// A zlib stream of stored blocks, at most 65535 bytes each.
+std::vector<uint8_t> Stored(const std::vector<uint8_t>& raw) {
     std::vector<uint8_t> z{0x78, 0x01};
     constexpr size_t kMaxBlock = 65535;
     size_t offset = 0;
@@ -67,6 +76,20 @@ std::vector<uint8_t> ZlibStored(int w, int h, const std::vector<uint8_t>& rgba) 
     } while (offset < raw.size());
     PutBigEndian(z, Adler32(raw.data(), raw.size()));
     return z;
+}
+
+// Deflated at zlib's default level where there is zlib: a play-test saves hundreds of frames,
+// 3.7 MB each stored.
+std::vector<uint8_t> Zlib(const std::vector<uint8_t>& raw) {
+#ifndef __EMSCRIPTEN__
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> z(size);
+    if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) == Z_OK) {
+        z.resize(size);
+        return z;
+    }
+#endif
+    return Stored(raw);
 }
 
 }  // namespace
@@ -94,7 +117,7 @@ std::vector<uint8_t> EncodePng(int w, int h, const std::vector<uint8_t>& rgba) {
     PutBigEndian(header, static_cast<uint32_t>(h));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
     PutChunk(out, "IHDR", header);
-    PutChunk(out, "IDAT", ZlibStored(w, h, rgba));
+    PutChunk(out, "IDAT", Zlib(Rows(w, h, rgba)));
     PutChunk(out, "IEND", {});
     return out;
 }

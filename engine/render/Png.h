@@ -1,4 +1,5 @@
-// A small PNG writer for screenshots: 8-bit RGBA, zlib "stored" blocks, no compression.
+// A small PNG writer for screenshots: 8-bit RGBA, deflated by zlib (a browser build, which has
+// no zlib, writes "stored" blocks: the same PNG, uncompressed).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Reads the PNGs the renderer writes (RGBA, one zlib stream of stored blocks, filter 0 rows),
+// Reads the PNGs the renderer writes (RGBA, one zlib stream, filter 0 rows),
 // for the tests that look at a picture the game saved.
 #pragma once
 
@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace pictures {
 
@@ -38,16 +40,12 @@ inline bool ReadPng(const std::string& path, Image& image) {
         }
         at += 12 + length;
     }
-    std::vector<uint8_t> raw;
-    for (size_t at = 2; at + 5 <= z.size();) {
-        bool last = z[at] & 1;
-        size_t length = size_t(z[at + 1]) | size_t(z[at + 2]) << 8;
-        raw.insert(raw.end(), z.begin() + long(at) + 5, z.begin() + long(at + 5 + length));
-        at += 5 + length;
-        if (last) break;
-    }
     size_t row = size_t(image.width) * 4 + 1;
-    if (image.width <= 0 || raw.size() != row * size_t(image.height)) return false;
+    if (image.width <= 0 || image.height <= 0 || z.empty()) return false;
+    std::vector<uint8_t> raw(row * size_t(image.height));
+    uLongf length = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &length, z.data(), static_cast<uLong>(z.size())) != Z_OK) return false;
+    if (length != raw.size()) return false;
     for (int y = 0; y < image.height; ++y) {
         if (raw[size_t(y) * row] != 0) return false;
         image.rgba.insert(image.rgba.end(), raw.begin() + long(size_t(y) * row + 1),

@@ -108,6 +108,27 @@ TEST_F(FlowReachTest, RingShowsWhetherThePlayerIsWithinReach) {
     EXPECT_FALSE(Ring()->activeInHierarchy());
 }
 
+// The fixture's thief has a body 0.15 across her centre: standing on the ring is within reach.
+TEST_F(FlowReachTest, HerBodyOnTheRingIsWithinReach) {
+    const struct {
+        const char* name;
+        float x;  // her centre's distance from the device, range 2.5
+        Look look;
+        int pings;
+    } cases[] = {
+        {"centre on the ring", 2.5f, Look::Within, 1},
+        {"body's edge on the ring", 2.64f, Look::Within, 1},
+        {"body just outside the ring", 2.7f, Look::Near, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadDevice({c.x, 0, 0});
+        EXPECT_EQ(RingLook(), c.look);
+        TapScreen(BesideDevice({0, 0}));
+        EXPECT_EQ(Probe("Clock").pings, c.pings);
+    }
+}
+
 TEST_F(FlowReachTest, PressFromOutOfReachFlashesTheRingForAWhileAlsoWhilePaused) {
     LoadDevice({9, 0, 0});
     engine::Time::SetTimeScale(0);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -42,23 +43,13 @@ std::vector<Chunk> Chunks(const std::vector<uint8_t>& png) {
     return out;
 }
 
-// Inflates a zlib stream made only of stored blocks; empty when it holds anything else.
-std::vector<uint8_t> InflateStored(const std::vector<uint8_t>& z) {
-    std::vector<uint8_t> out;
-    if (z.size() < 6 || ((z[0] << 8) | z[1]) % 31 != 0 || (z[0] & 0x0F) != 8) return {};
-    size_t at = 2;
-    bool last = false;
-    while (!last) {
-        if (at + 5 > z.size() || (z[at] & 0x06) != 0) return {};
-        last = z[at] & 1;
-        uint16_t len = uint16_t(z[at + 1] | (z[at + 2] << 8));
-        uint16_t nlen = uint16_t(z[at + 3] | (z[at + 4] << 8));
-        if (uint16_t(~len) != nlen || at + 5 + len > z.size()) return {};
-        out.insert(out.end(), z.begin() + static_cast<long>(at) + 5, z.begin() + static_cast<long>(at + 5 + len));
-        at += 5 + len;
-    }
-    if (at + 4 != z.size() || BigEndian(z, at) != Adler32(out.data(), out.size())) return {};
-    return out;
+// Inflates a zlib stream whose result should be `size` bytes; empty when it does not inflate to that.
+std::vector<uint8_t> Inflate(const std::vector<uint8_t>& z, size_t size) {
+    std::vector<uint8_t> out(size + 1);
+    uLongf length = static_cast<uLongf>(out.size());
+    if (uncompress(out.data(), &length, z.data(), static_cast<uLong>(z.size())) != Z_OK) return {};
+    out.resize(length);
+    return out.size() == size ? out : std::vector<uint8_t>{};
 }
 
 std::vector<uint8_t> Gradient(int w, int h) {
@@ -87,8 +78,7 @@ TEST(PngTest, EncodedImageDecodesToThePixels) {
         const char* name;
         int w, h;
     };
-    // The large one needs several stored blocks (at most 65535 bytes each).
-    const Case cases[] = {{"one pixel", 1, 1}, {"odd", 7, 3}, {"several blocks", 200, 150}};
+    const Case cases[] = {{"one pixel", 1, 1}, {"odd", 7, 3}, {"large", 200, 150}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> rgba = Gradient(c.w, c.h);
@@ -110,8 +100,8 @@ TEST(PngTest, EncodedImageDecodesToThePixels) {
         EXPECT_EQ(header[8], 8);  // bits per channel
         EXPECT_EQ(header[9], 6);  // RGBA
 
-        std::vector<uint8_t> raw = InflateStored(chunks[1].data);
         size_t row = size_t(c.w) * 4 + 1;
+        std::vector<uint8_t> raw = Inflate(chunks[1].data, row * size_t(c.h));
         ASSERT_EQ(raw.size(), row * size_t(c.h));
         for (int y = 0; y < c.h; ++y) {
             ASSERT_EQ(raw[row * size_t(y)], 0) << "filter byte of row " << y;
@@ -120,6 +110,20 @@ TEST(PngTest, EncodedImageDecodesToThePixels) {
                 << "row " << y;
         }
     }
+}
+
+// A screen of flat colour, as most of a frame is, takes a small part of its pixels' bytes.
+TEST(PngTest, AFrameIsCompressed) {
+    std::vector<uint8_t> rgba(size_t(1280) * 720 * 4, 0);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i + 1] = rgba[i + 3] = 200;
+    std::vector<uint8_t> png = EncodePng(1280, 720, rgba);
+    EXPECT_LT(png.size(), rgba.size() / 50);
+    std::vector<Chunk> chunks = Chunks(png);
+    ASSERT_EQ(chunks.size(), 3u);
+    std::vector<uint8_t> raw = Inflate(chunks[1].data, (size_t(1280) * 4 + 1) * 720);
+    ASSERT_FALSE(raw.empty());
+    EXPECT_EQ(raw[1], 0);
+    EXPECT_EQ(raw[2], 200);
 }
 
 TEST(PngTest, WritesTheFileAndRefusesPixelsOfTheWrongSize) {
