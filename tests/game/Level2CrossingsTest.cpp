@@ -32,7 +32,7 @@ constexpr glm::vec2 kScreen{1280, 720};
 constexpr float kFanHalfDegrees = 45;
 constexpr float kThiefRadius = 0.5f;
 constexpr float kFigureHeight = 1.8f;  // guards and thief alike
-constexpr float kGuardRound = 20;       // seconds: longer than either watched guard's round
+constexpr float kGuardRound = 20;      // seconds: longer than either watched guard's round
 
 struct Eye {
     const engine::GameObject* guard = nullptr;
@@ -114,7 +114,8 @@ public:
             const glm::vec3 flat = to - from;
             const float distance = glm::length(flat);
             if (distance > eye.sightDist + kThiefRadius) continue;
-            const float angle = glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(forward), flat / distance), -1.0f, 1.0f)));
+            const float angle =
+                glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(forward), flat / distance), -1.0f, 1.0f)));
             const float widen = distance > kThiefRadius ? glm::degrees(std::asin(kThiefRadius / distance)) : 90.0f;
             if (angle > kFanHalfDegrees + widen) continue;
             const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), flat)) * (kThiefRadius * 0.9f);
@@ -150,18 +151,24 @@ struct Halt {
     const char* walkTo;  // an object she reaches at the end of it, active when she is there
     // The hint's moment: the guard has passed the doorway, walking away, seen from one frame to the next.
     bool (*passed)(glm::vec3 before, glm::vec3 now);
-    std::vector<glm::vec3> watched;  // floor points the hint needs in view: doorways, turn points
+    std::vector<glm::vec3> watched;  // floor points the hint needs in view besides the guard's turns
     std::vector<glm::vec3> from;     // where the thief sets off for the halt, on its near side
     float soonest;                   // seconds into the level she can be there at the earliest
 };
 
 const Halt kHalts[] = {
-    {"HaltPoint1", "Patrol1", {-2.2f, 0, 5.5f}, nullptr,
+    {"HaltPoint1",
+     "Patrol1",
+     {-2.2f, 0, 5.5f},
+     nullptr,
      [](glm::vec3 before, glm::vec3 now) { return now.z < before.z && now.z <= -1.5f; },
      {{-8, 0, -1.5f}, {-8, 0, 1.5f}, {-4, 0, -1.5f}, {-4, 0, 1.5f}},
      {{-12.5f, 0, -5.5f}, {-12.5f, 0, 2}, {-13.3f, 0, 7.4f}, {-13.3f, 0, -7.4f}, {-10.6f, 0, 7.4f}},
      0},
-    {"HaltPoint2", "VaultGuard", {11, 0, -6.1f}, "KeypadCanvas",
+    {"HaltPoint2",
+     "VaultGuard",
+     {11, 0, -6.1f},
+     "KeypadCanvas",
      [](glm::vec3 before, glm::vec3 now) { return now.z > before.z && now.x < 11 && now.z >= 1.5f; },
      {{4, 0, -1.5f}, {4, 0, 1.5f}, {8, 0, -1.5f}, {8, 0, 1.5f}, {9.8f, 0, -6.6f}, {12.2f, 0, -6.6f}},
      {{-0.5f, 0, 6.2f}, {0.2f, 0, 0}, {-3.3f, 0, -7.4f}, {0.8f, 0, 7.4f}},
@@ -179,9 +186,9 @@ engine::UiRect Strip(Level2Run& run) {
 }
 
 struct Crossing {
-    bool halted = false;   // the halt point stopped her with its hint up
-    bool hinted = false;   // the guard did what the hint waits for
-    bool arrived = false;  // she got where she was going
+    bool halted = false;                       // the halt point stopped her with its hint up
+    bool hinted = false;                       // the guard did what the hint waits for
+    bool arrived = false;                      // she got where she was going
     const engine::GameObject* cone = nullptr;  // the first guard whose cone reached her
     std::string where;
 };
@@ -202,7 +209,12 @@ public:
     // Checking every frame that no cone reaches her.
     template <class Done>
     bool Watch(Done done, float seconds) {
-        return RunUntil([&] { Check(); return done(); }, seconds);
+        return RunUntil(
+            [&] {
+                Check();
+                return done();
+            },
+            seconds);
     }
 
     bool At(glm::vec3 p) const { return glm::distance(glm::vec3(ThiefAt().x, 0, ThiefAt().z), p) < 0.7f; }
