@@ -15,10 +15,9 @@
 #include "engine/flow/Flowchart.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "fixtures/game/levels/BlindLevel.h"
 #include "game/guards/DeviceCue.h"
 #include "game/guards/DistractableGuard.h"
-#include "game/guards/Enemy1Sight.h"
-#include "game/guards/Enemy2Sight.h"
 
 namespace {
 
@@ -33,12 +32,7 @@ protected:
 
     // Guards keep their sight off, so the level stays in play wherever the thief is put.
     void StartLevel() {
-        ASSERT_TRUE(engine.StartScene(GetParam()));
-        for (auto& object : engine.scene()->objects()) {
-            if (auto* sight = object->GetComponent<Enemy1Sight>()) sight->SetEnabled(false);
-            if (auto* sight = object->GetComponent<Enemy2Sight>()) sight->SetEnabled(false);
-        }
-        Run(5);
+        ASSERT_TRUE(levels_test::StartBlind(engine, GetParam(), kFrame));
         // The tutorial turns its clock's collider on when its stage comes: play it as it is then.
         for (auto* flowchart : Devices()) {
             for (auto* child : flowchart->gameObject().children()) {

@@ -17,8 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
 #include "engine/view/Camera.h"
-#include "game/guards/Enemy1Sight.h"
-#include "game/guards/Enemy2Sight.h"
+#include "fixtures/game/levels/BlindLevel.h"
 #include "game/player/CameraFollower.h"
 #include "game/player/InteractionScript.h"
 #include "game/player/TapToMove.h"
@@ -40,14 +39,7 @@ protected:
         for (int i = 0; i < frames; ++i) engine.RunFrame(kFrame);
     }
 
-    void StartLevel() {
-        ASSERT_TRUE(engine.StartScene(GetParam()));
-        for (auto& object : engine.scene()->objects()) {
-            if (auto* sight = object->GetComponent<Enemy1Sight>()) sight->SetEnabled(false);
-            if (auto* sight = object->GetComponent<Enemy2Sight>()) sight->SetEnabled(false);
-        }
-        Run(5);
-    }
+    void StartLevel() { ASSERT_TRUE(levels_test::StartBlind(engine, GetParam(), kFrame)); }
 
     std::vector<Work> Works() const {
         std::vector<Work> works;

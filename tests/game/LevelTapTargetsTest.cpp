@@ -24,8 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/view/Camera.h"
-#include "game/guards/Enemy1Sight.h"
-#include "game/guards/Enemy2Sight.h"
+#include "fixtures/game/levels/BlindLevel.h"
 #include "game/player/CameraFollower.h"
 #include "game/player/ExitScript.h"
 #include "game/player/KeyPadScript.h"
@@ -49,12 +48,7 @@ protected:
 
     // Guards keep their sight off, so the level stays in play while it is measured.
     void StartLevel(const std::string& level) {
-        ASSERT_TRUE(engine.StartScene(level));
-        for (auto& object : engine.scene()->objects()) {
-            if (auto* sight = object->GetComponent<Enemy1Sight>()) sight->SetEnabled(false);
-            if (auto* sight = object->GetComponent<Enemy2Sight>()) sight->SetEnabled(false);
-        }
-        for (int i = 0; i < 5; ++i) engine.RunFrame(kFrame);
+        ASSERT_TRUE(levels_test::StartBlind(engine, level, kFrame));
         ASSERT_EQ(engine.scene()->name(), level);
         ASSERT_NE(engine::Camera::main(), nullptr);
     }
